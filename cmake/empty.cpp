@@ -1,0 +1,1 @@
+// Placeholder for a library whose classes are not written yet.
