@@ -1,0 +1,105 @@
+#include "Simulator/SimulatedToolState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMounted = "mounted";
+constexpr const char* kUnmounted = "unmounted";
+constexpr const char* kOpened = "opened";
+
+// Only a disk node name may become a file name here; anything else (a "..",
+// a slash) names no disk.
+std::optional<std::string> bsdName(const std::string& disk) {
+    static const std::regex node("(/dev/)?(disk[0-9]+(s[0-9]+)?)");
+    std::smatch match;
+    if (!std::regex_match(disk, match, node)) return std::nullopt;
+    return match[2].str();
+}
+
+std::optional<fs::path> linkTarget(const fs::path& link) {
+    std::error_code error;
+    auto target = fs::read_symlink(link, error);
+    if (error) return std::nullopt;
+    return target;
+}
+
+}  // namespace
+
+SimulatedToolState::SimulatedToolState(fs::path folder) : folder_(fs::absolute(std::move(folder))) {
+    fs::create_directories(folder_ / kMounted);
+    fs::create_directories(folder_ / kUnmounted);
+}
+
+std::optional<SimulatedToolState> SimulatedToolState::forTool(const std::string& toolName) {
+    const char* folder = std::getenv(kEnvironmentVariable);
+    std::error_code error;
+    if (folder && fs::is_directory(folder, error)) return SimulatedToolState(folder);
+    std::cerr << toolName << ": no simulated host (" << kEnvironmentVariable << " names no folder)\n";
+    return std::nullopt;
+}
+
+void SimulatedToolState::exportToChildren() const {
+    const auto tools = (fs::read_symlink("/proc/self/exe").parent_path() / "simulated-tools").string();
+    const char* current = std::getenv("PATH");
+    std::string path = current ? current : "";
+    if (path != tools && !path.starts_with(tools + ":")) path = path.empty() ? tools : tools + ":" + path;
+    setenv("PATH", path.c_str(), 1);
+    setenv(kEnvironmentVariable, folder_.c_str(), 1);
+}
+
+void SimulatedToolState::attach(const std::string& bsdName, const fs::path& volume, bool mounted) {
+    detach(bsdName);
+    fs::create_symlink(fs::absolute(volume), folder_ / (mounted ? kMounted : kUnmounted) / bsdName);
+}
+
+void SimulatedToolState::detach(const std::string& bsdName) {
+    fs::remove(folder_ / kMounted / bsdName);
+    fs::remove(folder_ / kUnmounted / bsdName);
+}
+
+std::optional<fs::path> SimulatedToolState::mountedVolume(const std::string& bsdName) const {
+    return linkTarget(folder_ / kMounted / bsdName);
+}
+
+std::optional<fs::path> SimulatedToolState::mount(const std::string& disk) const {
+    return move(disk, kUnmounted, kMounted);
+}
+
+std::optional<fs::path> SimulatedToolState::unmount(const std::string& disk) const {
+    return move(disk, kMounted, kUnmounted);
+}
+
+// Already in place counts as done, as it does for the real tool.
+std::optional<fs::path> SimulatedToolState::move(const std::string& disk, const char* from, const char* to) const {
+    auto name = bsdName(disk);
+    if (!name) return std::nullopt;
+    const auto source = folder_ / from / *name;
+    const auto destination = folder_ / to / *name;
+    std::error_code error;
+    fs::rename(source, destination, error);
+    return linkTarget(destination);
+}
+
+void SimulatedToolState::recordOpened(const std::string& target) const {
+    const auto line = nlohmann::json(target).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ofstream(folder_ / kOpened, std::ios::app) << line + "\n" << std::flush;
+}
+
+std::vector<std::string> SimulatedToolState::opened() const {
+    std::vector<std::string> targets;
+    std::ifstream in(folder_ / kOpened);
+    for (std::string line; std::getline(in, line);) {
+        auto target = nlohmann::json::parse(line, nullptr, false);
+        if (target.is_string()) targets.push_back(target.get<std::string>());
+    }
+    return targets;
+}
