@@ -1,0 +1,154 @@
+#include "Platform/Foundation/FileManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Path = FileManager::Path;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const Path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+[[noreturn]] void fail(const char* what, const Path& from, const Path& to, int error) {
+    throw fs::filesystem_error(what, from, to, std::error_code(error, std::generic_category()));
+}
+
+std::optional<Path> xdgFolder(const char* variable, const char* underHome) {
+    // A relative XDG value is invalid and ignored.
+    if (const char* value = std::getenv(variable); value && *value == '/') return Path(value);
+    if (const char* home = std::getenv("HOME"); home && *home) return Path(home) / underHome;
+    return std::nullopt;
+}
+
+// A new empty file beside `target`, for building its next version out of sight.
+class SiblingFile {
+public:
+    explicit SiblingFile(const Path& target) {
+        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0) fail("cannot create a file beside", target, errno);
+        path_ = name;
+    }
+    ~SiblingFile() {
+        closeFile();
+        if (!committed_) ::unlink(path_.c_str());
+    }
+    SiblingFile(const SiblingFile&) = delete;
+    SiblingFile& operator=(const SiblingFile&) = delete;
+
+    const Path& path() const { return path_; }
+    int fd() const { return fd_; }
+
+    void commit(const Path& target) {
+        if (::fsync(fd_) != 0) fail("cannot write", path_, errno);
+        closeFile();
+        if (::rename(path_.c_str(), target.c_str()) != 0) fail("cannot replace", path_, target, errno);
+        committed_ = true;
+    }
+
+private:
+    void closeFile() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    Path path_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+void writeAll(int fd, std::string_view data, const Path& path) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot write", path, errno);
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// rename(2) where it can; across file systems a copy beside `to`, renamed over it.
+void transfer(const Path& from, const Path& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return;
+    if (errno != EXDEV) fail("cannot move", from, to, errno);
+    if (!fs::is_regular_file(from)) fail("cannot move", from, to, EXDEV);
+    SiblingFile copy(to);
+    fs::copy_file(from, copy.path(), fs::copy_options::overwrite_existing);
+    copy.commit(to);
+    fs::remove(from);
+}
+
+}  // namespace
+
+FileManager& FileManager::defaultManager() {
+    static FileManager manager;
+    return manager;
+}
+
+std::vector<Path> FileManager::urls(SearchPathDirectory directory) const {
+    std::optional<Path> folder;
+    switch (directory) {
+        case SearchPathDirectory::applicationSupportDirectory:
+            folder = xdgFolder("XDG_DATA_HOME", ".local/share");
+            break;
+        case SearchPathDirectory::cachesDirectory:
+            folder = xdgFolder("XDG_CACHE_HOME", ".cache");
+            break;
+        case SearchPathDirectory::configurationDirectory:
+            folder = xdgFolder("XDG_CONFIG_HOME", ".config");
+            break;
+    }
+    if (!folder) return {};
+    return {*folder};
+}
+
+Path FileManager::temporaryDirectory() const {
+    std::error_code error;
+    Path folder = fs::temp_directory_path(error);
+    return error ? Path("/tmp") : folder;
+}
+
+bool FileManager::fileExists(const Path& path) const {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+void FileManager::createDirectory(const Path& path) const { fs::create_directories(path); }
+
+std::string FileManager::contents(const Path& path) const {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) fail("cannot read", path, errno);
+    std::string data;
+    char buffer[64 * 1024];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) data.append(buffer, n);
+    // A folder opens but does not read.
+    if (std::ferror(file.get())) fail("cannot read", path, errno ? errno : EIO);
+    return data;
+}
+
+void FileManager::write(const Path& path, std::string_view data) const {
+    SiblingFile next(path);
+    writeAll(next.fd(), data, next.path());
+    next.commit(path);
+}
+
+void FileManager::removeItem(const Path& path) const {
+    if (!fs::remove_all(path)) fail("cannot remove", path, ENOENT);
+}
+
+void FileManager::moveItem(const Path& from, const Path& to) const {
+    if (fs::exists(fs::symlink_status(to))) fail("cannot move", from, to, EEXIST);
+    transfer(from, to);
+}
+
+void FileManager::replaceItem(const Path& destination, const Path& item) const {
+    transfer(item, destination);
+}
