@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The crash-report client. Once configured it keeps every breadcrumb the
+// application writes (the Log's breadcrumb channel) in a log file, and when
+// the process crashes it writes the most recent ones to a crash report beside it.
+class CrashReporter {
+public:
+    static constexpr std::size_t kKeptBreadcrumbs = 64;
+
+    // Into "CrashReports" in the application's support folder.
+    static void configure();
+    static void configure(const std::filesystem::path& folder);
+    static bool isConfigured();
+
+    static std::filesystem::path breadcrumbFile();
+    static std::filesystem::path crashReportFile();
+    static std::vector<std::string> recentBreadcrumbs();
+
+    // What the crash handler writes; callable directly (tests, fatal errors).
+    static void writeCrashReport();
+};
