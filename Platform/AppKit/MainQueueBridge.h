@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Foundation/MainLoop.h"
+
+#include <QObject>
+
+#include <atomic>
+
+// Serves the main queue from Qt's event loop: work queued from any thread runs
+// on the main thread at the loop's next turn, in every nested loop too, and the
+// clock learns when the loop sleeps so that virtual time can pass meanwhile.
+class MainQueueBridge : public QObject, public MainLoopDriver {
+public:
+    // On the main thread, with a QApplication.
+    MainQueueBridge();
+    ~MainQueueBridge() override;
+
+    void wake() override;
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    std::atomic<bool> drainPosted_{false};
+};

@@ -1,0 +1,72 @@
+#include "Platform/AppKit/NSAlert.h"
+
+#include "Platform/AppKit/NSFont.h"
+#include "Platform/AppKit/NSWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::vector<NSAlert*>& runningAlerts() {
+    static std::vector<NSAlert*> alerts;
+    return alerts;
+}
+
+QLabel* alertLabel(const std::string& text, const QFont& font) {
+    auto* label = new QLabel(QString::fromStdString(text));
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setMinimumWidth(260);
+    return label;
+}
+
+}  // namespace
+
+NSAlert::NSAlert() : window_(std::make_shared<NSWindow>()), content_(new QWidget) {
+    window_->setContentView(content_);
+    window_->setResizable(false);
+}
+
+NSAlert::~NSAlert() = default;
+
+QPushButton* NSAlert::addButtonWithTitle(const std::string& title) {
+    auto* button = new QPushButton(QString::fromStdString(title), content_);
+    const NSModalResponse response = NSAlertFirstButtonReturn + static_cast<NSModalResponse>(buttons_.size());
+    QObject::connect(button, &QPushButton::clicked, [response] { NSApplication::shared().stopModalWithCode(response); });
+    if (title == "Cancel") button->setShortcut(Qt::Key_Escape);
+    buttons_.push_back(button);
+    return button;
+}
+
+void NSAlert::layOut() {
+    auto* layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->setSpacing(8);
+    layout->addWidget(alertLabel(messageText_, NSFont::boldSystemFontOfSize(13)));
+    if (!informativeText_.empty()) layout->addWidget(alertLabel(informativeText_, NSFont::systemFontOfSize(11)));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    // The first button sits on the right and answers Return.
+    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
+        (*it)->setMinimumWidth(80);
+        row->addWidget(*it);
+    }
+    buttons_.front()->setDefault(true);
+    layout->addSpacing(8);
+    layout->addLayout(row);
+}
+
+NSModalResponse NSAlert::runModal() {
+    if (buttons_.empty()) addButtonWithTitle("OK");
+    if (!content_->layout()) layOut();
+    runningAlerts().push_back(this);
+    const NSModalResponse response = NSApplication::shared().runModalForWindow(*window_);
+    runningAlerts().pop_back();
+    window_->close();
+    return response;
+}
+
+NSAlert* NSAlert::runningAlert() { return runningAlerts().empty() ? nullptr : runningAlerts().back(); }

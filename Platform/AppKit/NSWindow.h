@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Platform/AppKit/NSResponder.h"
+
+#include <memory>
+#include <string>
+
+class NSViewController;
+class NSWindowController;
+class NSWindowDelegate;
+class QWidget;
+
+// A top-level window around a Qt widget. Made with std::make_shared: the
+// application keeps a window alive while it is on screen.
+class NSWindow : public NSResponder {
+public:
+    NSWindow();
+    ~NSWindow() override;
+    NSWindow(const NSWindow&) = delete;
+    NSWindow& operator=(const NSWindow&) = delete;
+
+    static std::shared_ptr<NSWindow> windowWithContentViewController(std::shared_ptr<NSViewController> controller);
+    // The window `view` is in, or nullptr.
+    static NSWindow* windowOf(const QWidget* view);
+
+    QWidget* widget() const;
+
+    std::string title() const;
+    void setTitle(const std::string& title);
+    const std::shared_ptr<NSViewController>& contentViewController() const { return contentViewController_; }
+    // Loads the controller's view and makes it the window's content.
+    void setContentViewController(std::shared_ptr<NSViewController> controller);
+    QWidget* contentView() const { return contentView_; }
+    // The window takes the view over.
+    void setContentView(QWidget* view);
+
+    std::shared_ptr<NSWindowDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NSWindowDelegate> delegate) { delegate_ = std::move(delegate); }
+    NSWindowController* windowController() const { return windowController_; }
+
+    // Not resizable: the window keeps the size of its content.
+    bool isResizable() const { return resizable_; }
+    void setResizable(bool resizable);
+
+    bool isVisible() const;
+    void makeKeyAndOrderFront();
+    void orderOut();
+    // Tells the delegate, then takes the window off the screen.
+    void close();
+    // nullptr takes the focus away from every control.
+    void makeFirstResponder(QWidget* responder);
+
+private:
+    friend class NSApplication;        // modality of modal runs
+    friend class NSViewController;     // modality of modal presentation
+    friend class NSWindowController;   // windowController_
+    class Widget;
+
+    void setApplicationModal(bool modal);
+    void closedFromTitleBar();
+
+    Widget* widget_;
+    std::shared_ptr<NSViewController> contentViewController_;
+    QWidget* contentView_ = nullptr;
+    std::weak_ptr<NSWindowDelegate> delegate_;
+    NSWindowController* windowController_ = nullptr;
+    bool resizable_ = true;
+    bool sized_ = false;
+    bool endModalWhenHidden_ = false;
+};
