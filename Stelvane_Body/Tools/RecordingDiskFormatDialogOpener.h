@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
+
+#include <cstdint>
+#include <vector>
+
+// Shows nothing: keeps each request with the camera globals of that moment.
+class RecordingDiskFormatDialogOpener : public DiskFormatDialogOpener {
+public:
+    struct Request {
+        std::optional<std::string> titleString;
+        int selectedDeviceIndex = -1;
+        CommandDictionary commands;  // currentCmdDic
+        std::uint8_t state = 0;      // diskFormatState
+    };
+
+    void open(const std::optional<std::string>& titleString) override;
+    const std::vector<Request>& requests() const { return requests_; }
+
+private:
+    std::vector<Request> requests_;
+};
