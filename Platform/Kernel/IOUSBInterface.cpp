@@ -1,0 +1,3 @@
+#include "Platform/Kernel/IOUSBInterface.h"
+
+OSDefineMetaClassAndStructors(IOUSBInterface, IOService)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/Foundation/Clock.h"
+#include "Simulator/VendorCommand.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// How the camera answers one vendor command.
+struct VendorAnswer {
+    enum class Outcome {
+        Good,            // task complete, status GOOD
+        CheckCondition,  // the camera rejects the command
+        NoAnswer,        // the task never ends (the host's time-out ends it)
+        LeaveBus,        // the camera leaves the bus instead of answering
+    };
+
+    Outcome outcome = Outcome::Good;
+    std::vector<std::uint8_t> data;  // a read's answer; shorter than asked is allowed
+    // How long the command runs once started (its status shows running);
+    // absent: it never finishes.
+    std::optional<Duration> runsFor = Duration::zero();
+};
+
+// Something that knows the answers to vendor commands: a test's script, or
+// the firmware of a camera model.
+class VendorResponder {
+public:
+    virtual ~VendorResponder() = default;
+    // Absent when the command is not this responder's to answer.
+    virtual std::optional<VendorAnswer> respond(const VendorCommand& command) = 0;
+};
