@@ -30,6 +30,8 @@ UpdaterTestBench::UpdaterTestBench() : root(folder.path().toStdString()) {
     server_.set_mount_point("/", (root / "served").string());
     port_ = server_.bind_to_any_port("127.0.0.1");
     serving_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is lost on a server whose loop has not begun yet.
+    while (!server_.is_running()) std::this_thread::yield();
 }
 
 UpdaterTestBench::~UpdaterTestBench() {
