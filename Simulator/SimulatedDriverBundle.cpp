@@ -1,0 +1,127 @@
+#include "Simulator/SimulatedDriverBundle.h"
+
+#include "SCSIDriver/QXRSCSIDriver_info.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kListingHeader =
+    "Index Refs Address            Size       Wired      Name (Version) UUID <Linked Against>\n";
+
+bool readLine(int fd, std::string& line) {
+    char c;
+    while (::read(fd, &c, 1) == 1) {
+        if (c == '\n') return true;
+        line += c;
+        if (line.size() > 4096) return false;
+    }
+    return !line.empty();
+}
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+SimulatedDriverBundle::SimulatedDriverBundle(SimulatedHost& host)
+    : host_(host), socketPath_(host.toolState().folder() / kSocketName) {
+    fs::remove(socketPath_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath_.string().size() >= sizeof address.sun_path) throw std::runtime_error("host state path too long for a socket");
+    std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 8) != 0) {
+        throw std::runtime_error("cannot open the simulated host's control socket");
+    }
+    server_ = std::thread([this] { serve(); });
+}
+
+SimulatedDriverBundle::~SimulatedDriverBundle() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    server_.join();
+    fs::remove(socketPath_);
+}
+
+fs::path SimulatedDriverBundle::installedFolder() const { return host_.root() / fs::path(kInstalledPath).relative_path(); }
+
+void SimulatedDriverBundle::install() {
+    fs::create_directories(installedFolder() / "Contents");
+    std::ofstream(installedFolder() / "Contents" / "Info.plist") << "CFBundleIdentifier = " << kQXRSCSIDriverBundleIdentifier << "\n";
+}
+
+void SimulatedDriverBundle::uninstall() { fs::remove_all(installedFolder()); }
+
+bool SimulatedDriverBundle::isInstalled() const { return fs::exists(installedFolder()); }
+
+void SimulatedDriverBundle::setLoadBehaviour(LoadBehaviour behaviour) {
+    std::lock_guard lock(mutex_);
+    behaviour_ = std::move(behaviour);
+}
+
+std::pair<int, std::string> SimulatedDriverBundle::kextstat() const {
+    std::string listing = kListingHeader;
+    if (host_.isDriverLoaded()) {
+        listing += std::string("  183    0 0xffffff7f8a1b2000 0x6000     0x6000     ") + kQXRSCSIDriverBundleIdentifier +
+                   " (1.0.0) 5C1A7E42-9B3D-4F0E-8A61-2D7C3B9E4F10 <36 5 4 3 1>\n";
+    }
+    return {0, listing};
+}
+
+std::pair<int, std::string> SimulatedDriverBundle::kextload(const std::string& identifier) {
+    ++loadRequests_;
+    if (identifier != kQXRSCSIDriverBundleIdentifier || !isInstalled()) {
+        return {1, "Kext with identifier " + identifier + " not found in the extension folders.\n"};
+    }
+    LoadBehaviour behaviour;
+    {
+        std::lock_guard lock(mutex_);
+        behaviour = behaviour_;
+    }
+    if (behaviour.loads) host_.loadDriver();
+    return {behaviour.status, behaviour.output};
+}
+
+// Requests are handled one at a time; the load runs on a queue the clock
+// knows of, so this thread never holds virtual time back.
+std::string SimulatedDriverBundle::answer(const std::string& request) {
+    std::promise<std::pair<int, std::string>> reply;
+    auto result = reply.get_future();
+    DispatchQueue::global().async([&] {
+        if (request == "kextstat") reply.set_value(kextstat());
+        else if (request.starts_with("kextload -b ")) reply.set_value(kextload(request.substr(12)));
+        else reply.set_value({64, "unknown request\n"});
+    });
+    auto [status, output] = result.get();
+    return std::to_string(status) + "\n" + output;
+}
+
+void SimulatedDriverBundle::serve() {
+    for (;;) {
+        int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR) continue;
+            return;  // closed
+        }
+        std::string request;
+        if (readLine(client, request)) writeAll(client, answer(request));
+        ::close(client);
+    }
+}

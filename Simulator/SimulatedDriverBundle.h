@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Simulator/SimulatedHost.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The camera driver's bundle on the simulated host: installed in the host's
+// "/Library/Extensions" or not, loaded into its kernel or not. It answers the
+// stand-in `kextstat` and `kextload` programs, which reach it through a socket
+// in the host's tool state folder ("control.sock"): a request is one line,
+// "kextstat" or "kextload -b <identifier>"; the answer is the exit status on
+// one line, then what the program prints.
+class SimulatedDriverBundle {
+public:
+    static constexpr const char* kInstalledPath = "/Library/Extensions/QXRSCSIDriver.kext";
+    static constexpr const char* kSocketName = "control.sock";
+
+    // What `kextload` does when asked for the driver.
+    struct LoadBehaviour {
+        bool loads = true;
+        std::string output;  // printed on standard output
+        int status = 0;
+    };
+
+    explicit SimulatedDriverBundle(SimulatedHost& host);
+    ~SimulatedDriverBundle();
+    SimulatedDriverBundle(const SimulatedDriverBundle&) = delete;
+    SimulatedDriverBundle& operator=(const SimulatedDriverBundle&) = delete;
+
+    void install();
+    void uninstall();
+    bool isInstalled() const;
+    std::filesystem::path installedFolder() const;
+
+    void setLoadBehaviour(LoadBehaviour behaviour);
+    int loadRequests() const { return loadRequests_; }
+
+    // The answers of the two programs: exit status and output.
+    std::pair<int, std::string> kextstat() const;
+    std::pair<int, std::string> kextload(const std::string& identifier);
+
+private:
+    void serve();
+    std::string answer(const std::string& request);
+
+    SimulatedHost& host_;
+    std::filesystem::path socketPath_;
+    int listener_ = -1;
+    std::thread server_;
+    std::atomic<int> loadRequests_{0};
+    mutable std::mutex mutex_;
+    LoadBehaviour behaviour_;
+};
