@@ -73,7 +73,7 @@ TEST_F(StatusModelTest, FamilyAndPictureFollowTheModelTables) {
 
     for (const char* asset : {"img_Status_QXRAL", "img_Status_QXRDU", "img_Status_QXREM", "img_Status_QXRIS",
                               "img_Status_QXRKE", "img_Status_QXRHO"})
-        NSImage::registerImageNamed(asset, std::make_shared<NSImage>(QImage(4, 4, QImage::Format_ARGB32)));
+        NSImage::registerImageNamed(asset, std::make_shared<NSImage>(QSizeF(4, 4), [](QPainter&, const QRectF&) {}));
     const std::pair<const char*, const char*> pictures[] = {
         {"QXRALV", "img_Status_QXRAL"}, {"QXRALY", "img_Status_QXRAL"}, {"QXRDUV", "img_Status_QXRDU"},
         {"QXREMV", "img_Status_QXREM"}, {"QXRISV", "img_Status_QXRIS"}, {"QXRKEV", "img_Status_QXRKE"},
