@@ -1,0 +1,25 @@
+#pragma once
+
+#include <mutex>
+
+// What a process learns about the system it runs on. The system is the
+// simulated Mac, so its version is the one the simulated host sets.
+class ProcessInfo {
+public:
+    struct OperatingSystemVersion {
+        int majorVersion = 0;
+        int minorVersion = 0;
+        int patchVersion = 0;
+    };
+
+    static ProcessInfo& processInfo();
+
+    OperatingSystemVersion operatingSystemVersion() const;
+    void setOperatingSystemVersion(OperatingSystemVersion version);
+
+private:
+    ProcessInfo() = default;
+
+    mutable std::mutex mutex_;
+    OperatingSystemVersion version_{14, 2, 1};
+};
