@@ -7,9 +7,11 @@
 
 #include <memory>
 
-// Owns an updater and the user interface it drives.
+// Owns an updater and the user interface it drives: the updater's own windows
+// (SPUStandardUserDriver), or another interface.
 class SPUStandardUpdaterController {
 public:
+    SPUStandardUpdaterController(bool startingUpdater, SPUUpdaterDelegate* updaterDelegate, SPUHostBundle host);
     SPUStandardUpdaterController(bool startingUpdater, SPUUpdaterDelegate* updaterDelegate, SPUHostBundle host,
                                  std::unique_ptr<SPUUserDriver> userDriver);
     SPUStandardUpdaterController(const SPUStandardUpdaterController&) = delete;

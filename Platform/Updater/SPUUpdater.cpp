@@ -229,7 +229,10 @@ void SPUUpdater::finish(const fs::path& archive, SUSignatureVerifier::Result ver
     switch (outcome->kind) {
         case SPUInstaller::Outcome::Kind::installed:
             removeQuietly(archive);
-            return userDriver_.showReadyToRelaunch(whileCurrent([this](bool relaunch) { endSession(); }));
+            return userDriver_.showReadyToRelaunch(whileCurrent([this](bool relaunch) {
+                endSession();
+                if (relaunch && host_.relaunch) host_.relaunch();
+            }));
         case SPUInstaller::Outcome::Kind::archiveKept:
             return userDriver_.showArchiveKept(outcome->keptArchive, whileCurrent([this] { endSession(); }));
         case SPUInstaller::Outcome::Kind::failed:

@@ -181,8 +181,11 @@ TEST_F(SPUUpdaterTest, SignedUpdateReplacesTheInstallationAndOffersARestart) {
     const auto archive =
         bench.makeArchive("StelvaneBody-2.1.0.tar.gz", {{"version.txt", "2.1.0"}, {"new.txt", "new in 2.1.0"}});
     fs::permissions(bench.host.installationFolder, fs::perms(0750));
+    int relaunches = 0;
+    bench.host.relaunch = [&] { ++relaunches; };
     offer("2.1.0", bench.archiveURL("StelvaneBody-2.1.0.tar.gz"), bench.key.sign(archive));
     driver.choice = SPUUserUpdateChoice::install;
+    driver.relaunch = true;
     check(true);
 
     const auto length = std::to_string(fs::file_size(archive));
@@ -193,6 +196,7 @@ TEST_F(SPUUpdaterTest, SignedUpdateReplacesTheInstallationAndOffersARestart) {
               (std::map<std::string, std::string>{{"new.txt", "new in 2.1.0"}, {"version.txt", "2.1.0"}}));
     EXPECT_EQ(fs::status(bench.host.installationFolder).permissions(), fs::perms(0750));
     EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(relaunches, 1);
 }
 
 TEST_F(SPUUpdaterTest, BadlySignedUpdateIsRefusedAndReportedAsAFailedDownload) {
