@@ -1,0 +1,133 @@
+#include "Simulator/CameraFirmware.h"
+
+#include "Stelvane_Body/Device/TimeLapseCodec.h"
+
+#include <unicode/unistr.h>
+
+#include <cstdio>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kNoValue = 0xFF;
+
+// The firmware answers what it is asked to read; a write it has nothing to
+// keep finishes at once.
+CommandSetResponder::Handler reading(Bytes answer) {
+    return [answer = std::move(answer)](const VendorCommand& command) {
+        VendorAnswer reply;
+        if (command.kind != VendorCommand::Kind::Write) reply.data = answer;
+        return reply;
+    };
+}
+
+Bytes text(std::string_view value) {
+    Bytes bytes(value.begin(), value.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes byte(std::int64_t value) { return {static_cast<std::uint8_t>(value)}; }
+
+Bytes littleEndian(std::uint32_t word) {
+    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word >> 16),
+            static_cast<std::uint8_t>(word >> 24)};
+}
+
+// Two marker characters, then four hex digits a character.
+std::string hexUnicode(const std::string& label) {
+    const icu::UnicodeString characters = icu::UnicodeString::fromUTF8(label);
+    std::string hex = "FF";
+    for (int i = 0; i < characters.length(); ++i) {
+        char group[5];
+        std::snprintf(group, sizeof group, "%04x", static_cast<unsigned>(characters.charAt(i)));
+        hex += group;
+    }
+    return hex;
+}
+
+// The old firmware's version answer may start with a digit giving its length - 1.
+std::string oldFirmwareVersion(const CameraProfile& profile) {
+    if (!profile.firmwareLengthDigit) return profile.firmware;
+    return std::to_string(profile.firmware.size()) + profile.firmware;
+}
+
+}  // namespace
+
+CameraFirmware::CameraFirmware(CameraProfile profile)
+    : profile_(std::move(profile)), commands_(profile_.commandSetName()) {
+    answerIdentity();
+    answerLabels();
+    answerStates();
+    answerSettings();
+}
+
+void CameraFirmware::answerIdentity() {
+    commands_.on("QXR_INFORMATION", reading(text(profile_.informationText())));
+    commands_.on("QXR_UID", reading(text(profile_.uid)));
+    commands_.on("QXR_MODEL", reading(text(profile_.model)));
+    commands_.on("QXR_FWVERSION", reading(text(profile_.firmware)));
+    commands_.on("QXR_FWVersion_Old", reading(text(oldFirmwareVersion(profile_))));
+}
+
+void CameraFirmware::answerLabels() {
+    for (const char* command : {"QXR_UTF8_USERLABEL", "QXR_USERLABEL", "QXR_GetPersonalStamp"})
+        commands_.on(command, reading(text(profile_.label)));
+    commands_.on("QXR_UNICODE_USERLABEL", reading(text(hexUnicode(profile_.label))));
+}
+
+// The application asks whether the camera is password-protected through its
+// lockable code.
+void CameraFirmware::answerStates() {
+    commands_.on("QXR_HIDDENSTORAGE", reading(byte(profile_.locked)));
+    commands_.on("QXR_IS_ENCRYPT", reading(byte(profile_.encrypted)));
+    commands_.on("QXR_LOCKABLE", reading(byte(profile_.encrypted)));
+    commands_.on("QXR_SD_CARD_STATUS", reading(byte(profile_.cardError)));
+}
+
+void CameraFirmware::answerSettings() {
+    for (EnumSettings setting : allCases<EnumSettings>()) {
+        const auto held = profile_.settings.find(setting);
+        Bytes answer;
+        if (setting == EnumSettings::TIME_ZONE) {
+            // Length-prefixed: "6+08:00".
+            const std::string zone = profile_.timeZone.value_or("");
+            answer = text(zone.empty() ? zone : std::to_string(zone.size()) + zone);
+        } else if (setting == EnumSettings::TIME_LAPSE) {
+            answer = littleEndian(held == profile_.settings.end() ? kTimeLapseNotSet
+                                                                  : static_cast<std::uint32_t>(held->second));
+        } else {
+            answer = byte(held == profile_.settings.end() ? kNoValue : held->second);
+        }
+        commands_.on(commandName(setting), reading(std::move(answer)));
+    }
+}
+
+std::shared_ptr<VirtualCamera> CameraFirmware::makeCamera() {
+    auto camera = std::make_shared<VirtualCamera>(profile_.identity());
+    camera->setFirmware(shared_from_this());
+    return camera;
+}
+
+void CameraFirmware::prepareVolume(const std::filesystem::path& volume) const {
+    for (const auto& folder : profile_.volumeFolders) std::filesystem::create_directories(volume / folder);
+}
+
+std::vector<CameraFirmware::Exchange> CameraFirmware::exchanges() const {
+    std::lock_guard lock(mutex_);
+    return exchanges_;
+}
+
+void CameraFirmware::clearExchanges() {
+    std::lock_guard lock(mutex_);
+    exchanges_.clear();
+}
+
+std::optional<VendorAnswer> CameraFirmware::respond(const VendorCommand& command) {
+    {
+        std::lock_guard lock(mutex_);
+        exchanges_.push_back({Clock::shared().now(), command.kind, command.code, commands_.commandFor(command.code)});
+    }
+    return commands_.respond(command);
+}
