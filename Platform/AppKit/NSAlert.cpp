@@ -1,6 +1,7 @@
 #include "Platform/AppKit/NSAlert.h"
 
 #include "Platform/AppKit/NSFont.h"
+#include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
 
 #include <QHBoxLayout>
@@ -41,12 +42,23 @@ QPushButton* NSAlert::addButtonWithTitle(const std::string& title) {
     return button;
 }
 
+// The application's icon on the left, when it has one, beside the texts.
 void NSAlert::layOut() {
-    auto* layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(20, 20, 20, 16);
+    auto* columns = new QHBoxLayout(content_);
+    columns->setContentsMargins(20, 20, 20, 16);
+    columns->setSpacing(16);
+    if (auto icon = NSImage::imageNamed(NSImageNameApplicationIcon)) {
+        auto* iconView = new NSImageView;
+        iconView->setImage(std::move(icon));
+        iconView->setFixedSize(56, 56);
+        columns->addWidget(iconView, 0, Qt::AlignTop);
+    }
+    auto* layout = new QVBoxLayout;
     layout->setSpacing(8);
+    columns->addLayout(layout);
     layout->addWidget(alertLabel(messageText_, NSFont::boldSystemFontOfSize(13)));
     if (!informativeText_.empty()) layout->addWidget(alertLabel(informativeText_, NSFont::systemFontOfSize(11)));
+    layout->addStretch();
     auto* row = new QHBoxLayout;
     row->addStretch();
     // The first button sits on the right and answers Return.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QImage>
-#include <QPixmap>
 #include <QSizeF>
 
 #include <functional>
@@ -11,6 +9,9 @@
 class QPainter;
 class QRectF;
 
+// The name under which the application registers its icon.
+inline constexpr const char* NSImageNameApplicationIcon = "NSApplicationIcon";
+
 // An image drawn on demand at any size, so it stays sharp on every screen.
 // Named images are the application's assets: imageNamed gives the same object
 // each time, so two lookups of one name compare equal.
@@ -19,11 +20,8 @@ public:
     using DrawingHandler = std::function<void(QPainter& painter, const QRectF& rect)>;
 
     NSImage(QSizeF size, DrawingHandler draw);
-    explicit NSImage(QImage image);  // one pixel a point
 
     QSizeF size() const { return size_; }
-    // Rendered to fill `size` (the image's own size when empty).
-    QPixmap pixmap(QSizeF size = {}, qreal devicePixelRatio = 1) const;
     void draw(QPainter& painter, const QRectF& rect) const { draw_(painter, rect); }
     const std::string& name() const { return name_; }
 

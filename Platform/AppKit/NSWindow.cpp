@@ -78,6 +78,11 @@ void NSWindow::setContentView(QWidget* view) {
     }
 }
 
+void NSWindow::setContentSize(QSize size) {
+    widget_->resize(size);
+    sized_ = true;
+}
+
 void NSWindow::setResizable(bool resizable) {
     resizable_ = resizable;
     widget_->layout()->setSizeConstraint(resizable ? QLayout::SetDefaultConstraint : QLayout::SetFixedSize);

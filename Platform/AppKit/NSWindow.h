@@ -2,6 +2,8 @@
 
 #include "Platform/AppKit/NSResponder.h"
 
+#include <QSize>
+
 #include <memory>
 #include <string>
 
@@ -38,6 +40,8 @@ public:
     void setDelegate(std::weak_ptr<NSWindowDelegate> delegate) { delegate_ = std::move(delegate); }
     NSWindowController* windowController() const { return windowController_; }
 
+    // Until set, the window takes its content's preferred size when first shown.
+    void setContentSize(QSize size);
     // Not resizable: the window keeps the size of its content.
     bool isResizable() const { return resizable_; }
     void setResizable(bool resizable);
