@@ -182,6 +182,7 @@ bool URLSessionTask::isCancelled() {
 }
 
 URLSessionTask::Outcome URLSessionTask::perform() {
+    if (isCancelled()) return failure(Code::cancelled, "cancelled");
     for (const auto& [field, value] : request_.allHTTPHeaderFields) {
         if (!isSafeHeaderText(field) || !isSafeHeaderText(value)) {
             return failure(Code::badURL, "A header field of the request holds a line break.");

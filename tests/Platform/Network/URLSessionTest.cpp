@@ -31,6 +31,7 @@ public:
         server_->Post(".*", handler);
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running()) std::this_thread::yield();  // else a quick stop() is lost
     }
     ~LoopbackServer() {
         {

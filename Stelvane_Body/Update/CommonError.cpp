@@ -1,0 +1,33 @@
+#include "Stelvane_Body/Update/CommonError.h"
+
+CommonError CommonError::networkError(URLError error) {
+    CommonError e(Case::networkError);
+    e.urlError_ = std::move(error);
+    return e;
+}
+
+CommonError CommonError::jsonParsingError(std::string codingError) {
+    CommonError e(Case::jsonParsingError);
+    e.codingError_ = std::move(codingError);
+    return e;
+}
+
+CommonError CommonError::invalidStatusCode(int statusCode) {
+    CommonError e(Case::invalidStatusCode);
+    e.statusCode_ = statusCode;
+    return e;
+}
+
+CommonError CommonError::dataNotFound() { return CommonError(Case::dataNotFound); }
+
+std::string CommonError::description() const {
+    switch (kind_) {
+        case Case::networkError:
+            return "networkError(" + std::to_string(static_cast<int>(urlError_.code)) + " " +
+                   urlError_.localizedDescription + ")";
+        case Case::jsonParsingError: return "jsonParsingError(" + codingError_ + ")";
+        case Case::invalidStatusCode: return "invalidStatusCode(" + std::to_string(statusCode_) + ")";
+        case Case::dataNotFound: return "dataNotFound";
+    }
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Network/URLError.h"
+
+#include <string>
+
+// Why a request to the cloud service failed, with what each case carries.
+class CommonError {
+public:
+    enum class Case { networkError, jsonParsingError, invalidStatusCode, dataNotFound };
+
+    static CommonError networkError(URLError error);
+    static CommonError jsonParsingError(std::string codingError);
+    static CommonError invalidStatusCode(int statusCode);
+    static CommonError dataNotFound();
+
+    Case kind() const { return kind_; }
+    const URLError& urlError() const { return urlError_; }            // networkError
+    const std::string& codingError() const { return codingError_; }  // jsonParsingError
+    int statusCode() const { return statusCode_; }                   // invalidStatusCode
+    // The case and its payload: "invalidStatusCode(404)", "dataNotFound", ...
+    std::string description() const;
+
+private:
+    explicit CommonError(Case kind) : kind_(kind) {}
+
+    Case kind_;
+    URLError urlError_;
+    std::string codingError_;
+    int statusCode_ = 0;
+};

@@ -1,0 +1,377 @@
+#include "Stelvane_Body/Update/FirmwareManager.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Network/JSONDecoder.h"
+#include "Platform/Network/MD5.h"
+#include "Stelvane_Body/Device/QXRModels.h"
+#include "Stelvane_Body/Update/DownloadURLResponse.h"
+#include "Stelvane_Body/Update/GenerateLinkUrlBody.h"
+#include "Stelvane_Body/Update/GetVersionUrlBody.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace fs = std::filesystem;
+using JSON = nlohmann::json;
+
+namespace {
+
+constexpr std::string_view versionPath = "/v1/api/get/version";
+constexpr std::string_view linkPath = "/v1/api/generateLink";
+constexpr std::string_view firmwareFolder = "StelvaneBody/BINFiles/";
+
+fs::path resourceFolder() {
+    const FileManager& files = FileManager::defaultManager();
+    if (auto support = files.urls(SearchPathDirectory::applicationSupportDirectory); !support.empty()) {
+        fs::path folder = support.front() / AppConfiguration::applicationIdentifier();
+        if (!files.fileExists(folder)) {
+            try {
+                files.createDirectory(folder);
+            } catch (const std::exception& error) {
+                Log::line(std::string("無法創建目錄: ") + error.what());
+            }
+        }
+        return folder;
+    }
+    if (auto caches = files.urls(SearchPathDirectory::cachesDirectory); !caches.empty()) return caches.front();
+    return files.temporaryDirectory();
+}
+
+// The first checks of every answer: the transport, then the status.
+std::optional<CommonError> transportFailure(const std::optional<HTTPURLResponse>& response,
+                                            const std::optional<URLError>& error) {
+    if (error) return CommonError::networkError(*error);
+    if (response && response->statusCode != 200) return CommonError::invalidStatusCode(response->statusCode);
+    return std::nullopt;
+}
+
+template <class Answer>
+std::variant<Answer, CommonError> checkAnswer(const std::optional<std::string>& data,
+                                              const std::optional<HTTPURLResponse>& response,
+                                              const std::optional<URLError>& error) {
+    if (auto failure = transportFailure(response, error)) return *failure;
+    if (!data) return CommonError::dataNotFound();
+    try {
+        return Answer::decode(*data);
+    } catch (const JSONDecoder::Error& decoding) {
+        return CommonError::jsonParsingError(decoding.what());
+    }
+}
+
+std::string describe(const FirmwareManager::DownloadFailure& failure) {
+    if (const auto* error = std::get_if<CommonError>(&failure)) return error->description();
+    return std::get<fs::filesystem_error>(failure).what();
+}
+
+std::vector<std::string> split(std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = text.find('.', start);
+        parts.emplace_back(text.substr(start, dot - start));
+        if (dot == std::string_view::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+std::string join(const std::vector<std::string>& parts) {  // parts is never empty
+    std::string text = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) text += "." + parts[i];
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Runs of digits compare by their numeric value, other characters by code.
+int compareNumerically(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!isDigit(a[i]) || !isDigit(b[j])) {
+            const auto ca = static_cast<unsigned char>(a[i++]);
+            const auto cb = static_cast<unsigned char>(b[j++]);
+            if (ca != cb) return ca < cb ? -1 : 1;
+            continue;
+        }
+        auto number = [](std::string_view text, std::size_t& at) {
+            const std::size_t start = at;
+            while (at < text.size() && isDigit(text[at])) ++at;
+            std::string_view digits = text.substr(start, at - start);
+            const std::size_t first = digits.find_first_not_of('0');
+            return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+        };
+        const std::string_view na = number(a, i);
+        const std::string_view nb = number(b, j);
+        if (na.size() != nb.size()) return na.size() < nb.size() ? -1 : 1;
+        if (const int c = na.compare(nb)) return c < 0 ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+// An optional sign and decimal digits, within the signed 64-bit range.
+bool isWholeNumber(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    if (digits.empty() || !std::ranges::all_of(digits, isDigit)) return false;
+    if (text.front() == '+') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::shared_ptr<FirmwareManager> FirmwareManager::create() {
+    return create(Configuration{.settings = AppConfiguration::shared()});
+}
+
+std::shared_ptr<FirmwareManager> FirmwareManager::create(Configuration configuration) {
+    return std::make_shared<FirmwareManager>(Token(), std::move(configuration));
+}
+
+FirmwareManager& FirmwareManager::shared() {
+    static const std::shared_ptr<FirmwareManager> instance = create();
+    return *instance;
+}
+
+FirmwareManager::FirmwareManager(Token, Configuration configuration)
+    : configuration_(std::move(configuration)), resourceURL_(resourceFolder()) {}
+
+const std::vector<std::string>& FirmwareManager::deivceModel() {
+    static const std::vector<std::string> models = {
+        "QXRAL",  "QXRALW", "QXRDU",  "QXRIS",  "QXREMV", "QXRKEV", "KV7426", "KV7428", "KV7429",
+        "KV7482", "KV7486", "KV7488", "KV7489", "KV7472", "KV7476", "KV7434", "KV7454", "KV7452",
+    };
+    return models;
+}
+
+std::map<std::string, std::string> FirmwareManager::tempVersionDic() const {
+    std::lock_guard lock(lock_);
+    return tempVersionDic_;
+}
+
+template <class Answer>
+std::shared_ptr<URLSessionTask> FirmwareManager::sendServiceRequest(std::string_view path, const JSON& body,
+                                                                   AnswerCompletion<Answer> completion) {
+    std::string encoded;
+    try {
+        encoded = body.dump();
+    } catch (const JSON::exception& error) {
+        completion(CommonError::jsonParsingError(error.what()));
+        return nullptr;
+    }
+    auto url = configuration_.settings.cloudServiceURL(path);
+    if (!url) {
+        completion(CommonError::networkError(
+            {URLError::Code::badURL, "The cloud service endpoint is not an https address."}));
+        return nullptr;
+    }
+    URLRequest request(*url);
+    request.httpMethod = "POST";
+    request.timeoutInterval = configuration_.requestTimeout;
+    request.setValue(configuration_.settings.cloudServiceToken, "Authorization");
+    request.setValue("application/json", "Content-Type");
+    request.setValue("application/json", "Accept");
+    request.httpBody = std::move(encoded);
+    auto task = urlSession_.dataTask(std::move(request), [completion = std::move(completion)](
+                                                             auto data, auto response, auto error) {
+        completion(checkAnswer<Answer>(data, response, error));
+    });
+    task->resume();
+    return task;
+}
+
+template <class Value>
+void FirmwareManager::sendVersionQuery(const std::string& target, std::shared_ptr<RequestRecord<Value>> record,
+                                       std::function<void(VersionResponse&)> onAnswer) {
+    auto task = sendServiceRequest<VersionResponse>(
+        versionPath, GetVersionUrlBody{.target = target},
+        [record, onAnswer = std::move(onAnswer)](std::variant<VersionResponse, CommonError> result) {
+            if (auto* answer = std::get_if<VersionResponse>(&result)) onAnswer(*answer);
+            record->signal();
+        });
+    record->track(std::move(task));
+}
+
+void FirmwareManager::fetchWebVersion(const std::string& model, std::shared_ptr<VersionRecord> record) {
+    sendVersionQuery(model, record, [self = shared_from_this(), model, record](VersionResponse& answer) {
+        record->value = answer.result.version.value_or("");
+        std::lock_guard lock(self->lock_);
+        self->tempVersionDic_[model] = record->value;
+    });
+}
+
+void FirmwareManager::fetchVersionResponse(const std::string& target, std::shared_ptr<VersionResponseRecord> record) {
+    sendVersionQuery(target, record, [record](VersionResponse& answer) { record->value = std::move(answer); });
+}
+
+std::shared_ptr<URLSessionTask> FirmwareManager::generateLink(const std::string& tag, const std::string& path,
+                                                              const std::string& target, LinkCompletion completion) {
+    return sendServiceRequest<DownloadURLResponse>(
+        linkPath, GenerateLinkUrlBody{.tag = tag, .path = path, .target = target},
+        [completion = std::move(completion)](std::variant<DownloadURLResponse, CommonError> result) {
+            if (auto* error = std::get_if<CommonError>(&result)) return completion(*error);
+            auto url = URL::parse(std::get<DownloadURLResponse>(result).result.url);
+            if (!url) return completion(CommonError::jsonParsingError("dataCorrupted(url is not a valid address)"));
+            completion(*url);
+        });
+}
+
+std::shared_ptr<URLSessionTask> FirmwareManager::download(const URL& url, const fs::path& destination,
+                                                          DownloadCompletion completion) {
+    URLRequest request(url);
+    request.timeoutInterval = configuration_.requestTimeout;
+    auto task = urlSession_.downloadTask(
+        std::move(request), [destination, completion = std::move(completion)](auto location, auto response, auto error) {
+            if (auto failure = transportFailure(response, error)) return completion(*failure);
+            if (!location) return completion(CommonError::dataNotFound());
+            // In one step, so a reader never finds the file missing or half there.
+            try {
+                FileManager::defaultManager().replaceItem(destination, *location);
+            } catch (const fs::filesystem_error& error) {
+                return completion(error);
+            }
+            completion(std::nullopt);
+        });
+    task->resume();
+    return task;
+}
+
+bool FirmwareManager::downloadFile(const std::string& tag, const std::string& path, const std::string& model,
+                                   const fs::path& saveTo) {
+    auto record = std::make_shared<RequestRecord<bool>>(true);
+    auto fail = [record](const std::string& description) {
+        Log::line("[downloadFile(tag:path:model:saveTo:)] failed. (" + description + ")");
+        record->value = false;
+    };
+    auto link = generateLink(tag, path, model, [self = shared_from_this(), record, saveTo, fail](LinkResult result) {
+        if (auto* error = std::get_if<CommonError>(&result)) fail(error->description());
+        if (!std::holds_alternative<URL>(result) || record->abandoned()) {
+            record->signal();
+            return;
+        }
+        record->track(self->download(std::get<URL>(result), saveTo, [record, fail](std::optional<DownloadFailure> failure) {
+            if (failure) fail(describe(*failure));
+            record->signal();
+        }));
+    });
+    record->track(std::move(link));
+    if (record->wait(configuration_.transferBound)) return record->value;
+    Log::line("[downloadFile(tag:path:model:saveTo:)] failed. (timed out)");
+    return false;
+}
+
+std::string FirmwareManager::newestVersion(const std::string& model) {
+    {
+        std::lock_guard lock(lock_);
+        if (auto cached = tempVersionDic_.find(model); cached != tempVersionDic_.end()) return cached->second;
+    }
+    auto record = std::make_shared<VersionRecord>("");
+    fetchWebVersion(model, record);
+    return record->wait(configuration_.requestTimeout) ? record->value : "";
+}
+
+bool FirmwareManager::isLatest(const std::string& model, const std::string& currentVersion) {
+    const std::string newest = newestVersion(model);
+    if (newest.empty()) return true;
+    auto current = split(currentVersion);
+    auto latest = split(newest);
+    while (current.size() < latest.size()) current.emplace_back("0");
+    while (latest.size() < current.size()) latest.emplace_back("0");
+    return compareNumerically(join(current), join(latest)) >= 0;
+}
+
+bool FirmwareManager::downloadFirmware(const std::string& model) {
+    const auto fileName = QXRModels::firmwareFileNameByModel(model);
+    if (!fileName) {
+        Log::line("[downloadFirmware(model:)] " + model + "'s firmware filename not found");
+        return false;
+    }
+    if (!downloadFile("firmware", std::string(firmwareFolder) + *fileName, model, resourceURL_ / *fileName)) {
+        Log::line("[downloadFirmware(model:)] download failed");
+        return false;
+    }
+    if (const auto extra = QXRModels::extraFirmwareFileByModel(model)) {
+        const std::string name(*extra);
+        const bool fetched = downloadFile("firmware", std::string(firmwareFolder) + name, model, resourceURL_ / name);
+        Log::line("[downloadFirmware(model:)] " + name + " download " + (fetched ? "success" : "failed"));
+    }
+    return true;
+}
+
+std::string FirmwareManager::displayVersion(std::string_view version) {
+    const auto parts = split(version);
+    if (parts.size() <= 2) {
+        Log::console("Version ERROR\nVersion ERROR\nVersion ERROR\nVersion ERROR\nVersion ERROR\n");
+        return "";
+    }
+    if (isWholeNumber(parts[2])) return parts[0] + "." + parts[1];
+    return std::string(version);
+}
+
+std::optional<JSON> FirmwareManager::readReleaseNotes() const {
+    JSON document;
+    try {
+        document = JSON::parse(FileManager::defaultManager().contents(releaseNotesFile()));
+    } catch (const std::exception& error) {
+        Log::line(std::string("[readReleaseNotes()] exception: ") + error.what());
+        return std::nullopt;
+    }
+    if (!document.is_object()) return std::nullopt;
+    return document;
+}
+
+std::optional<std::vector<JSON>> FirmwareManager::releaseNotes(const std::string& model) const {
+    const auto document = readReleaseNotes();
+    if (!document) return std::nullopt;
+    const auto product = document->find("StelvaneBody");
+    if (product == document->end() || !product->is_object()) return std::nullopt;
+    const auto entries = product->find(model);
+    if (entries == product->end() || !entries->is_array() ||
+        !std::ranges::all_of(*entries, [](const JSON& entry) { return entry.is_object(); })) {
+        return std::nullopt;
+    }
+    return std::vector<JSON>(entries->begin(), entries->end());
+}
+
+std::optional<std::string> FirmwareManager::calculateChecksum(const fs::path& fileURL) {
+    std::string bytes;
+    try {
+        bytes = FileManager::defaultManager().contents(fileURL);
+    } catch (const std::exception& error) {
+        Log::line(std::string("[calculateChecksum(fileURL:)] exception: ") + error.what());
+        return std::nullopt;
+    }
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : MD5::digest(bytes)) {
+        text += hexDigits[byte >> 4];
+        text += hexDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+bool FirmwareManager::downloadReleaseNotes() {
+    if (releaseNotesDownloading_.exchange(true)) return false;
+    struct Finished {
+        std::atomic<bool>& running;
+        ~Finished() { running = false; }
+    } finished{releaseNotesDownloading_};
+
+    auto record = std::make_shared<VersionResponseRecord>(std::nullopt);
+    fetchVersionResponse("releasenote", record);
+    if (!record->wait(configuration_.requestTimeout) || !record->value) {
+        Log::line("[downloadReleaseNotes()] releasenote's firmware checksum not found");
+        return false;
+    }
+    const VersionResponse::Result& answer = record->value->result;
+    if (calculateChecksum(releaseNotesFile()) == answer.checksum) {
+        Log::line("[downloadReleaseNotes()] local file is the latest version");
+        return true;
+    }
+    if (downloadFile("firmware", answer.path, "releasenote", releaseNotesFile())) return true;
+    Log::line("[downloadReleaseNotes()] download failed");
+    return false;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Network/URL.h"
+#include "Platform/Network/URLSession.h"
+#include "Stelvane_Body/Shell/AppConfiguration.h"
+#include "Stelvane_Body/Update/CommonError.h"
+#include "Stelvane_Body/Update/RequestRecord.h"
+#include "Stelvane_Body/Update/VersionResponse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The client of the maker's cloud service: the newest firmware version of each
+// model, firmware images and the release-notes document, fetched into the
+// resource folder. Operations that need an answer block their caller within a
+// bound; completions run on the instance's own session queue, never on the
+// main queue, so a caller waiting on the main queue cannot block its own answer.
+class FirmwareManager : public std::enable_shared_from_this<FirmwareManager> {
+public:
+    struct Configuration {
+        AppConfiguration settings;
+        // A request's time-out, and the most a caller waits for one answer.
+        Duration requestTimeout = std::chrono::seconds(60);
+        // The most downloadFile waits for a link and the whole file behind it;
+        // long enough for a firmware image over a slow line.
+        Duration transferBound = std::chrono::minutes(15);
+    };
+
+    using VersionRecord = RequestRecord<std::string>;
+    using VersionResponseRecord = RequestRecord<std::optional<VersionResponse>>;
+    using LinkResult = std::variant<URL, CommonError>;
+    using LinkCompletion = std::function<void(LinkResult)>;
+    // A download fails with a request error or with the file system's own error.
+    using DownloadFailure = std::variant<CommonError, std::filesystem::filesystem_error>;
+    using DownloadCompletion = std::function<void(std::optional<DownloadFailure>)>;
+
+    // Sends nothing; creates the resource folder when it is missing. Without a
+    // configuration: the application's settings and the standard bounds.
+    static std::shared_ptr<FirmwareManager> create();
+    static std::shared_ptr<FirmwareManager> create(Configuration configuration);
+    // The process-wide instance, created on first use.
+    static FirmwareManager& shared();
+
+    struct Token {
+        explicit Token() = default;
+    };
+    FirmwareManager(Token, Configuration configuration);
+    FirmwareManager(const FirmwareManager&) = delete;
+    FirmwareManager& operator=(const FirmwareManager&) = delete;
+
+    // The models that have firmware images, in the fixed order positions refer to.
+    static const std::vector<std::string>& deivceModel();
+    // Model to the version text of its last answered version query ("" when
+    // the answer had none).
+    std::map<std::string, std::string> tempVersionDic() const;
+    const std::filesystem::path& resourceURL() const { return resourceURL_; }
+    const URLSession& urlSession() const { return urlSession_; }
+
+    // Requests; each returns at once with the request in flight (none when it
+    // could not be sent, in which case its completion has already run).
+    std::shared_ptr<URLSessionTask> generateLink(const std::string& tag, const std::string& path,
+                                                 const std::string& target, LinkCompletion completion);
+    std::shared_ptr<URLSessionTask> download(const URL& url, const std::filesystem::path& destination,
+                                             DownloadCompletion completion);
+    void fetchWebVersion(const std::string& model, std::shared_ptr<VersionRecord> record);
+    void fetchVersionResponse(const std::string& target, std::shared_ptr<VersionResponseRecord> record);
+
+    // Blocking operations.
+    bool downloadFile(const std::string& tag, const std::string& path, const std::string& model,
+                      const std::filesystem::path& saveTo);
+    // The newest version of the model: cached, else asked for within the
+    // bound; "" when the service gave none.
+    std::string newestVersion(const std::string& model);
+    bool isLatest(const std::string& model, const std::string& currentVersion);
+    bool downloadFirmware(const std::string& model);
+    static std::string displayVersion(std::string_view version);
+
+    // The release-notes document "ReleaseNote.json" of the resource folder.
+    std::optional<nlohmann::json> readReleaseNotes() const;
+    std::optional<std::vector<nlohmann::json>> releaseNotes(const std::string& model) const;
+    // MD5 of the file as 32 upper-case hexadecimal digits.
+    static std::optional<std::string> calculateChecksum(const std::filesystem::path& fileURL);
+    // Brings the copy up to date; a call while another runs returns false at once.
+    bool downloadReleaseNotes();
+
+private:
+    template <class Answer>
+    using AnswerCompletion = std::function<void(std::variant<Answer, CommonError>)>;
+
+    template <class Answer>
+    std::shared_ptr<URLSessionTask> sendServiceRequest(std::string_view path, const nlohmann::json& body,
+                                                       AnswerCompletion<Answer> completion);
+    template <class Value>
+    void sendVersionQuery(const std::string& target, std::shared_ptr<RequestRecord<Value>> record,
+                          std::function<void(VersionResponse&)> onAnswer);
+    std::filesystem::path releaseNotesFile() const { return resourceURL_ / "ReleaseNote.json"; }
+
+    const Configuration configuration_;
+    const std::filesystem::path resourceURL_;
+    const URLSession urlSession_;
+    mutable std::mutex lock_;  // guards tempVersionDic_
+    std::map<std::string, std::string> tempVersionDic_;
+    std::atomic<bool> releaseNotesDownloading_{false};
+};
