@@ -35,6 +35,7 @@ bool unpack(const fs::path& archive, const fs::path& folder) {
 Outcome SPUInstaller::install(const fs::path& archive, const SPUHostBundle& host) {
     fs::path target = host.installationFolder.lexically_normal();
     if (target.filename().empty()) target = target.parent_path();
+    if (!target.is_absolute() || target == target.root_path()) return failed("The installation folder is not known.");
     QTemporaryDir staging = siblingFolder(target, "update");
     if (!staging.isValid()) return {Outcome::Kind::archiveKept, archive, {}};
     if (!unpack(archive, folderPath(staging))) return failed("The update archive could not be unpacked.");

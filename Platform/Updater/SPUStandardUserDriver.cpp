@@ -48,11 +48,12 @@ void SPUStandardUserDriver::showDownloadProgress(std::uint64_t receivedLength, s
     if (!progressWindow_) makeProgressWindow();
     const bool done = expectedLength > 0 && receivedLength >= expectedLength;
     progressText_->setText(done ? "Installing the update…" : "Downloading the update…");
-    // In thousandths, which fit the bar's int; without a range the bar shows only that it is busy.
-    progressBar_->setRange(0, expectedLength > 0 ? 1000 : 0);
-    progressBar_->setValue(expectedLength > 0 ? static_cast<int>(std::min(receivedLength, expectedLength) * 1000 /
-                                                                 expectedLength)
-                                              : 0);
+    // In thousandths, which fit the bar's int. Until bytes are counted the bar
+    // has no range: it shows only that something is under way.
+    const bool measured = expectedLength > 0 && receivedLength > 0;
+    progressBar_->setRange(0, measured ? 1000 : 0);
+    progressBar_->setValue(measured ? static_cast<int>(std::min(receivedLength, expectedLength) * 1000 / expectedLength)
+                                    : 0);
     progressWindow_->makeKeyAndOrderFront();
 }
 

@@ -20,7 +20,7 @@ public:
     virtual void showUpdateFound(const SUAppcastItem& item, std::function<void(SPUUserUpdateChoice)> reply) = 0;
     // A check the person started found nothing newer.
     virtual void showUpdateNotFound(std::function<void()> acknowledgement) = 0;
-    // `expectedLength` is 0 while the size is unknown.
+    // Either length is 0 while it is not known.
     virtual void showDownloadProgress(std::uint64_t receivedLength, std::uint64_t expectedLength) = 0;
     virtual void showUpdaterError(const std::string& message, std::function<void()> acknowledgement) = 0;
     // The update is installed; true restarts the application now.

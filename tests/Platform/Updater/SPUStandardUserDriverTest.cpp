@@ -107,6 +107,7 @@ TEST_F(SPUStandardUserDriverTest, DownloadShowsItsProgressUntilDismissed) {
         QString text;
     };
     const Step steps[] = {{0, 0, 0, 0, "Downloading the update…"},
+                          {0, 1000, 0, 0, "Downloading the update…"},
                           {250, 1000, 1000, 250, "Downloading the update…"},
                           {6'000'000'000, 8'000'000'000, 1000, 750, "Downloading the update…"},
                           {1000, 1000, 1000, 1000, "Installing the update…"}};

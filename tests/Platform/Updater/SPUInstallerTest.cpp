@@ -1,0 +1,19 @@
+#include "Platform/Updater/SPUInstaller.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SPUInstaller, RefusesAnInstallationFolderItCannotPlace) {
+    QTemporaryDir data;
+    for (const char* folder : {"", "relative/app", "/"}) {
+        const auto outcome = SPUInstaller::install("/nonexistent/update.tar.gz",
+                                                   {.installationFolder = folder, .dataFolder = data.path().toStdString()});
+        EXPECT_EQ(outcome.kind, SPUInstaller::Outcome::Kind::failed) << folder;
+        EXPECT_EQ(outcome.error, "The installation folder is not known.") << folder;
+    }
+}
+
+}  // namespace
