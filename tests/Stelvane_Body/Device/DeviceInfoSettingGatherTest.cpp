@@ -235,31 +235,57 @@ TEST_F(GatheringTest, AUniqueIdIsTakenOnlyWithTwelveLettersOrDigits) {
     }
 }
 
-TEST_F(GatheringTest, AnUnknownModelInTheInformationLeadsToTheModelSearchAndFails) {
-    const auto camera = plug(CameraProfile::named("KV7488"));
-    camera->camera().script().answer(0x0E, {'F', 'O', 'O', '-', '1', '.', '0', '-', 'X', '-', 'Y', 0});
-    LogCapture console(LogChannel::Console);
+std::vector<std::uint8_t> textAnswer(std::string_view text) {
+    std::vector<std::uint8_t> answer(text.begin(), text.end());
+    answer.push_back(0);
+    return answer;
+}
 
-    const auto gathered = gather(*camera);
+std::size_t readsOfCode(const VirtualCamera& camera, std::uint8_t code) {
+    return static_cast<std::size_t>(std::ranges::count_if(camera.vendorCommands(), [&](const VendorCommand& c) {
+        return c.kind == VendorCommand::Kind::Read && c.code == code;
+    }));
+}
 
-    EXPECT_FALSE(gathered.success);
-    EXPECT_EQ(gathered.record->ModelName, "");
-    EXPECT_EQ(gathered.record->FWVersion, "1.0");
-    EXPECT_EQ(gathered.record->UID, "Y");
-    EXPECT_TRUE(console.contains("Invalid"));
-    // The model commands of the sets that have one, none of which this camera knows.
-    const auto modelReads = std::ranges::count_if(camera->firmware().exchanges(), [](const Exchange& e) {
-        return e.kind == VendorCommand::Kind::Read && e.code == 0x28;
-    });
-    EXPECT_EQ(modelReads, 12);
+TEST_F(GatheringTest, AnInformationAnswerWithoutAKnownModelLeadsToTheFallbacksAndFails) {
+    const struct {
+        const char* information;
+        std::size_t informationProbes;
+        const char* firmware;
+        const char* uid;
+    } cases[] = {
+        // Taken at once, but the model is none of the eighteen.
+        {"FOO-1.0-X-Y", 1, "1.0", "Y"},
+        // Three fields are no answer: every set's information probe is tried,
+        // then the firmware command of every set, the model being unknown.
+        {"KV7488-1.0.3-KV7488B1000123", 30, "1.0.3", ""},
+    };
+    for (const auto& c : cases) {
+        CameraProfile profile = CameraProfile::named("KV7488");
+        // The old firmware's version code is this camera's microphone setting:
+        // off, it gives no text, and the probe goes on.
+        profile.settings[EnumSettings::MICROPHONE] = 0;
+        const auto camera = plug(profile);
+        camera->camera().script().answer(0x0E, textAnswer(c.information));
+        LogCapture console(LogChannel::Console);
+
+        const auto gathered = gather(*camera);
+
+        EXPECT_FALSE(gathered.success) << c.information;
+        EXPECT_EQ(gathered.record->ModelName, "");
+        EXPECT_EQ(gathered.record->FWVersion, c.firmware);
+        EXPECT_EQ(gathered.record->UID, c.uid);
+        EXPECT_TRUE(console.contains("Invalid"));
+        EXPECT_EQ(readsOfCode(camera->camera(), 0x0E), c.informationProbes) << c.information;
+        // The model command of each set that has one, none of which this camera knows.
+        EXPECT_EQ(readsOfCode(camera->camera(), 0x28), 12u) << c.information;
+        host.unplug(camera->camera());
+    }
 }
 
 TEST_F(GatheringTest, AMissingFirmwareInTheInformationIsAskedOfTheModelsSets) {
     const auto camera = plug(CameraProfile::named("KV7488"));
-    const std::string information = "KV7488--0-KV7488B1000123";
-    std::vector<std::uint8_t> answer(information.begin(), information.end());
-    answer.push_back(0);
-    camera->camera().script().answer(0x0E, answer);
+    camera->camera().script().answer(0x0E, textAnswer("KV7488--0-KV7488B1000123"));
 
     const auto gathered = gather(*camera);
 
@@ -315,10 +341,7 @@ TEST_F(GatheringTest, TheTimeZoneAnswerMustCarryItsLengthPrefix) {
     } cases[] = {{"6+08:00", 27}, {"06+05:45", 23}, {"6-03:30", 10}, {"+08:00", -1}, {"6+05:15", -1}};
     for (const auto& c : cases) {
         const auto camera = plug(CameraProfile::named("KV7454"));
-        const std::string text = c.answer;
-        std::vector<std::uint8_t> answer(text.begin(), text.end());
-        answer.push_back(0);
-        camera->camera().script().answer(commands.at("QXR_TIME_ZONE"), answer);
+        camera->camera().script().answer(commands.at("QXR_TIME_ZONE"), textAnswer(c.answer));
         const auto gathered = gather(*camera);
         EXPECT_TRUE(gathered.success);
         EXPECT_EQ(gathered.record->DeviceParam->TIME_ZONE, c.zone) << c.answer;
@@ -337,6 +360,26 @@ TEST_F(GatheringTest, TheLabelReadPausesAlsoWhenItSendsNothing) {
     const auto settings = readDeviceSettings(camera->service(), {}, success);
     EXPECT_EQ(settings->RESOLUTION, -1);
     EXPECT_TRUE(camera->firmware().exchanges().empty());
+}
+
+TEST_F(GatheringTest, WritesItsStepsToTheConsoleAndTheCrashLog) {
+    const auto camera = plug(CameraProfile::named("KV7488"));
+    LogCapture console(LogChannel::Console);
+    LogCapture breadcrumbs(LogChannel::Breadcrumb);
+    gather(*camera);
+    const std::string service = std::to_string(camera->service());
+    for (const std::string& line : std::vector<std::string>{
+             "[Debug] Device_Info_Setting_Gather start\n",
+             "[Debug] Device_Info_Setting_Gather cmdName: QXRALWCmd_0, dic: [\"QXR_BATTERYADCVALUE\": 29, \"QXR_BUZZERSWITCH\": 34, ",
+             "service = " + service + ", cmd = 14, uid = KV7488-1.0.3-0-KV7488B1000123\n",
+             "[Debug] model=[KV7488] fw=[1.0.3] valid=true\n",
+             "deviceUID = KV7488B1000123, deviceModel = KV7488, deviceFWVersionStr = 1.0.3\n",
+             "[Debug] cmdDic=[\"QXR_BATTERYCAPACITY\": 29, ",
+         })
+        EXPECT_TRUE(console.contains(line)) << line;
+    EXPECT_TRUE(breadcrumbs.contains("Device_Info_Setting_Gather start"));
+    EXPECT_EQ(breadcrumbs.count("Device_Info_Setting_Gather dic: "), 1u);
+    EXPECT_TRUE(breadcrumbs.contains("Device_Info_Setting_Gather cmdDic=[\"QXR_BATTERYCAPACITY\": 29, "));
 }
 
 TEST_F(GatheringTest, ACardErrorOpensTheFormatDialogForThatCameraOnceRegistered) {
