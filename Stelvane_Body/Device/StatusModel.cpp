@@ -1,8 +1,11 @@
 #include "Stelvane_Body/Device/StatusModel.h"
 
 #include "Platform/AppKit/NSImage.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModels.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Update/FirmwareManager.h"
 
 #include <string_view>
 #include <utility>
@@ -56,6 +59,27 @@ std::string StatusModel::modelName() const {
 
 std::string StatusModel::modelFamily() const {
     return std::string(lookUp(kFamilyByModel, modelName()).value_or("Not Support"));
+}
+
+std::string StatusModel::latestFirmwareVersion() const {
+    return FirmwareManager::shared().newestVersion(modelName());
+}
+
+std::string StatusModel::firmwareVersion() const {
+    auto version = readFields(*parameters_, [](const auto& r) { return r.FWVersion; });
+    if (!version) return LocalizedString::Msg::text("Please update firmware.");
+    currentFWVersion() = *version;
+    return FirmwareManager::displayVersion(*version);
+}
+
+bool StatusModel::isLatestFirmware() const {
+    auto version = readFields(*parameters_, [](const auto& r) { return r.FWVersion; });
+    if (!version) return true;
+    const bool customerEdition =
+        version->find("I0919") != std::string::npos || version->find("I0823") != std::string::npos;
+    const bool latest = customerEdition || FirmwareManager::shared().isLatest(modelName(), *version);
+    DispatchQueue::global().async([] { firmwareManager().downloadReleaseNotes(); });
+    return latest;
 }
 
 std::shared_ptr<const NSImage> statusProductImage(const std::string& family) {

@@ -24,6 +24,16 @@ public:
     std::string modelName() const;
     // The model's family, "Not Support" for a model outside the table.
     std::string modelFamily() const;
+    // The newest firmware the cloud knows for the model ("" for none); may
+    // block for one cloud request.
+    std::string latestFirmwareVersion() const;
+    // The firmware version as shown (raw text kept as currentFWVersion), or
+    // the request to update when the camera gave none.
+    std::string firmwareVersion() const;
+    // True without a firmware text and for the customer editions; else asks
+    // the cloud (may block). Either way with a firmware text, the release
+    // notes are brought up to date in the background.
+    bool isLatestFirmware() const;
 
 private:
     StatusModel(std::shared_ptr<DiskDriver_Parameter> parameters, CommandDictionary commands)

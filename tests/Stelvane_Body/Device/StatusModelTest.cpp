@@ -1,18 +1,35 @@
 #include "Stelvane_Body/Device/StatusModel.h"
 
 #include "Platform/AppKit/NSImage.h"
+#include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRModels.h"
+#include "tests/fixtures/FakeCloud.h"
+#include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
-// Registered cameras with the command-set cache built.
+// Registered cameras, and the cloud that FirmwareManager.shared asks; the
+// process's settings name the cloud before anything reads them.
 class StatusModelTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { QXRCommand::rebuildCommandCache(); }
+    static void SetUpTestSuite() {
+        data = new TemporaryFolder();
+        cloud = new FakeCloud();
+        setenv("XDG_DATA_HOME", data->path().c_str(), 1);
+        setenv("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud->endpoint().c_str(), 1);
+        QXRCommand::rebuildCommandCache();
+    }
+    static void TearDownTestSuite() {
+        MainLoop::runUntilIdle();  // the release-notes downloads end before the cloud goes
+        delete cloud;
+        delete data;
+    }
     void TearDown() override {
         SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
     }
@@ -32,6 +49,20 @@ protected:
         registerCamera("SN", model, QXRModels::commandSetIndex(model, "1.0.0"), std::move(firmware));
         return StatusModel::init("SN").value();
     }
+    static std::size_t releaseNoteQueries() {
+        std::size_t count = 0;
+        for (const auto& request : cloud->requests("/v1/api/get/version"))
+            count += request.json().value("target", "") == "releasenote";
+        return count;
+    }
+    static void answerVersion(const std::string& model, std::optional<std::string> version) {
+        nlohmann::json result{{"path", ""}, {"target", model}};
+        if (version) result["version"] = *version;
+        cloud->answerVersion(model, result);
+    }
+
+    static inline TemporaryFolder* data = nullptr;
+    static inline FakeCloud* cloud = nullptr;
 };
 
 TEST_F(StatusModelTest, InitNeedsARecordWithAModelWhoseCommandSetIsCached) {
@@ -58,7 +89,7 @@ TEST_F(StatusModelTest, FamilyAndPictureFollowTheModelTables) {
         {"KV7454", "QXRHOV"}, {"KV7452", "QXRHOV"},
     };
     for (auto [model, family] : families) {
-        auto status = statusOf(model);
+        auto status = statusOf(model, "1.0.0");
         EXPECT_EQ(status.modelFamily(), family) << model;
         EXPECT_EQ(currentModelName(), model);
     }
@@ -86,6 +117,55 @@ TEST_F(StatusModelTest, FamilyAndPictureFollowTheModelTables) {
     }
     EXPECT_FALSE(statusProductImage("Not Support"));
     EXPECT_FALSE(statusProductImage("QXRMOV"));  // its asset is missing here
+}
+
+TEST_F(StatusModelTest, FirmwareTextIsTheDisplayFormOrTheUpdateRequest) {
+    EXPECT_EQ(statusOf("KV7434", "1.0.23").firmwareVersion(), "1.0");
+    EXPECT_EQ(currentFWVersion(), "1.0.23");
+    EXPECT_EQ(statusOf("KV7434", "1.0.beta").firmwareVersion(), "1.0.beta");
+
+    EXPECT_EQ(statusOf("KV7434").firmwareVersion(), "Please update firmware.");
+    EXPECT_EQ(currentFWVersion(), "1.0.beta");
+}
+
+TEST_F(StatusModelTest, LatestFirmwareIsAskedOnceAndThenRemembered) {
+    answerVersion("KV7454", "1.2.0");
+    auto status = statusOf("KV7454");
+    EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
+    answerVersion("KV7454", "9.9.9");
+    EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
+    EXPECT_EQ(cloud->requests("/v1/api/get/version").size(), 1u);
+}
+
+TEST_F(StatusModelTest, IsLatestFirmwareComparesWithTheCloudAndRefreshesReleaseNotes) {
+    const auto asked = cloud->requests().size();
+    EXPECT_TRUE(statusOf("KV7434").isLatestFirmware());
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(cloud->requests().size(), asked);  // no firmware text: nothing asked, nothing fetched
+
+    struct Case {
+        const char* model;
+        const char* firmware;
+        std::optional<std::string> cloudVersion;
+        bool latest;
+        bool scripted = true;  // else the cloud answers 404
+    };
+    const Case cases[] = {
+        {"KV7488", "1.0.5", "1.2.0", false},
+        {"KV7489", "1.2.0", "1.2.0", true},
+        {"KV7482", "1.10.0", "1.9.9", true},
+        {"KV7486", "1.2", "1.2.1", false},
+        {"KV7472", "1.0.0", std::nullopt, true},  // an answer without a version
+        {"KV7476", "1.0.0", std::nullopt, true, false},
+        {"KV7452", "0.1.0_I0919", "9.0.0", true},  // customer editions
+        {"KV7426", "0.1.0 I0823", "9.0.0", true},
+    };
+    for (const auto& c : cases) {
+        if (c.scripted) answerVersion(c.model, c.cloudVersion);
+        EXPECT_EQ(statusOf(c.model, c.firmware).isLatestFirmware(), c.latest) << c.model;
+    }
+    MainLoop::runUntilIdle();
+    EXPECT_GE(releaseNoteQueries(), 1u);
 }
 
 }  // namespace
