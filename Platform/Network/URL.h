@@ -16,8 +16,6 @@ public:
     // The host is this machine, so nothing sent there leaves it.
     bool isLoopback() const;
 
-    bool operator==(const URL& other) const { return absolute_ == other.absolute_; }
-
 private:
     URL() = default;
     std::string absolute_;

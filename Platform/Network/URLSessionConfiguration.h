@@ -2,7 +2,7 @@
 
 #include <optional>
 
-enum class TLSProtocolVersion { TLSv12, TLSv13 };
+enum class TLSProtocolVersion { TLSv12 };
 
 // How a session's transfers are made. Server certificates are always verified.
 struct URLSessionConfiguration {

@@ -120,21 +120,18 @@ void configure(Easy& easy, const URLRequest& request, const URLSessionConfigurat
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, easy.errorText);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (configuration.tlsMinimumSupportedProtocolVersion) {
-        const long version = *configuration.tlsMinimumSupportedProtocolVersion == TLSProtocolVersion::TLSv13
-                                 ? CURL_SSLVERSION_TLSv1_3
-                                 : CURL_SSLVERSION_TLSv1_2;
-        curl_easy_setopt(h, CURLOPT_SSLVERSION, version);
+    if (configuration.tlsMinimumSupportedProtocolVersion == TLSProtocolVersion::TLSv12) {
+        curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     }
 
-    if (request.httpMethod == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    } else if (request.httpMethod != "GET") {
+    if (request.httpMethod != "GET" && request.httpMethod != "POST") {
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
     }
-    if (request.httpBody) {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody->size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.httpBody->data());
+    // The fields make the request a POST; a POST always has them.
+    if (request.httpBody || request.httpMethod == "POST") {
+        const std::string_view body = request.httpBody ? std::string_view(*request.httpBody) : std::string_view("");
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());  // never null: null would mean "read it"
     }
     for (const auto& [field, value] : request.allHTTPHeaderFields) {
         // "Field;" is how curl sends a field with an empty value.
