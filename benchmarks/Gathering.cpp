@@ -6,14 +6,11 @@
 // Counters per gathering: commands sent, mandated_ms (the virtual time the
 // pauses take), overhead_ms (real time) and overhead_pct (of mandated_ms).
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/Log.h"
-#include "Platform/Foundation/MainLoop.h"
 #include "Simulator/CameraProfile.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
+#include "tests/fixtures/BenchmarkMain.h"
 #include "tests/fixtures/ProfiledCamera.h"
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -57,14 +54,4 @@ BENCHMARK_CAPTURE(BM_Gathering, QXRAL_old_firmware, "QXRAL-old-firmware")->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    Clock::useVirtualTime();
-    Clock::shared().registerCurrentThread();
-    MainLoop::adoptCurrentThread();
-    Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
