@@ -1,6 +1,7 @@
 #include "SCSIDriver/QXRSCSIDriver_info.h"
 
 #include "SCSIDriver/QXRSCSIDriver.h"
+#include "SCSIDriver/QXRSCSIDriverUserClient.h"
 
 const KextBundle& QXRSCSIDriverBundle() {
     static const KextBundle bundle{
@@ -14,7 +15,7 @@ const KextBundle& QXRSCSIDriverBundle() {
             {"IOProbeScore", 20000},
             {"IOUserClientClass", "com_velmora_driver_QXRSCSIDriverUserClient"},
         }},
-        {&com_velmora_driver_QXRSCSIDriver::gMetaClass},
+        {&com_velmora_driver_QXRSCSIDriver::gMetaClass, &com_velmora_driver_QXRSCSIDriverUserClient::gMetaClass},
     };
     return bundle;
 }

@@ -6,6 +6,7 @@
 #include "Platform/Kernel/IOMedia.h"
 #include "Platform/Kernel/IOSCSIPeripheralDeviceNub.h"
 #include "Platform/Kernel/IOUSBInterface.h"
+#include "SCSIDriver/QXRSCSIDriverUserClient.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ SimulatedHost::SimulatedHost(fs::path root)
 
 void SimulatedHost::start() {
     IOKernel::reset();
+    // The application's code signature carries the driver's entitlement.
+    Task::self().setEntitlement(kQXRUserClientEntitlement, true);
     fs::create_directories(root_ / "Volumes");
     observer_ = IOService::addObserver([this](IOService::Event event, IOService& service) {
         onServiceEvent(event, service);

@@ -4,6 +4,7 @@
 using IOReturn = int;
 using kern_return_t = int;
 
+inline constexpr kern_return_t KERN_SUCCESS = 0;
 inline constexpr IOReturn kIOReturnSuccess = 0;
 inline constexpr IOReturn kIOReturnError = static_cast<IOReturn>(0xE00002BCu);
 inline constexpr IOReturn kIOReturnNoMemory = static_cast<IOReturn>(0xE00002BDu);

@@ -1,6 +1,7 @@
 #include "Platform/Kernel/IOService.h"
 
 #include "Platform/Kernel/IOCatalogue.h"
+#include "Platform/Kernel/IOUserClient.h"
 
 #include <algorithm>
 #include <map>
@@ -139,6 +140,28 @@ bool IOService::attachAndStart(IOService* provider) {
     }
     started_ = true;
     return true;
+}
+
+IOReturn IOService::newUserClient(task_t owningTask, void* securityID, UInt32 type, IOUserClient** handler) {
+    if (isInactive()) return kIOReturnNoDevice;
+    auto className = getProperty("IOUserClientClass");
+    OSObject* object = className && className->string() ? OSMetaClass::allocClassWithName(*className->string()) : nullptr;
+    if (!object) return kIOReturnUnsupported;
+    auto* client = OSDynamicCast(IOUserClient, object);
+    if (!client) {
+        object->release();
+        return kIOReturnUnsupported;
+    }
+    if (!client->initWithTask(owningTask, securityID, type)) {
+        client->release();
+        return kIOReturnNotPermitted;
+    }
+    if (!client->attachAndStart(this)) {
+        client->release();
+        return kIOReturnError;
+    }
+    *handler = client;
+    return kIOReturnSuccess;
 }
 
 bool IOService::open(IOService* forClient, IOOptionBits options, void* arg) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Platform/Kernel/IORegistryEntry.h"
+#include "Platform/Kernel/IOReturn.h"
+#include "Platform/Kernel/Task.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+
+class IOUserClient;
 
 // A registry object with a life: attached to a provider, matched (probe and
 // start), published (registerService), opened by one client at a time, and
@@ -44,6 +48,10 @@ public:
     virtual bool didTerminate(IOService* provider, IOOptionBits options, bool* defer);
     // Detaches from every parent.
     virtual bool finalize(IOOptionBits options);
+
+    // Makes the client of a user-space connection: the class named by the
+    // "IOUserClientClass" property, initialised for the task, attached and started.
+    virtual IOReturn newUserClient(task_t owningTask, void* securityID, UInt32 type, IOUserClient** handler);
 
     // Registered, active services that pass the matching table, in registration order.
     static std::vector<OSSharedPtr<IOService>> getMatchingServices(const PropertyTable& matching);

@@ -118,14 +118,16 @@ protected:
 };
 
 TEST_F(QXRSCSIDriverTest, APluggedCameraGetsARegisteredDriverThatGoesWithIt) {
-    auto service = driver();
-    ASSERT_TRUE(service);
-    EXPECT_TRUE(service->isRegistered());
-    EXPECT_EQ(service->getProperty("IOUserClientClass"), PropertyValue("com_velmora_driver_QXRSCSIDriverUserClient"));
+    auto started = driver();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->isRegistered());
+    EXPECT_EQ(started->getProperty("IOUserClientClass"), PropertyValue("com_velmora_driver_QXRSCSIDriverUserClient"));
     host.unplug(*camera);
-    EXPECT_TRUE(service->isInactive());
+    EXPECT_TRUE(started->isInactive());
     EXPECT_TRUE(driverServices().empty());
-    service.reset();
+    started.reset();
+    EXPECT_EQ(com_velmora_driver_QXRSCSIDriver::gMetaClass.getInstanceCount(), 1) << "the application's handle";
+    IOObjectRelease(std::exchange(service, 0));
     EXPECT_EQ(com_velmora_driver_QXRSCSIDriver::gMetaClass.getInstanceCount(), 0);
 }
 
