@@ -1,13 +1,11 @@
 // One camera command through the whole stack (transport, IOKit user space,
 // user client, driver, kernel stand-in, virtual camera), on virtual time so
 // the transport's pauses cost nothing: what is measured is our own overhead.
-#include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/Log.h"
-#include "Platform/Foundation/MainLoop.h"
 #include "Platform/IOKit/IOKitLib.h"
 #include "Simulator/SimulatedHost.h"
 #include "Simulator/VirtualCamera.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
+#include "tests/fixtures/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,14 +52,4 @@ BENCHMARK(BM_ReadCommand);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    Clock::useVirtualTime();
-    Clock::shared().registerCurrentThread();
-    MainLoop::adoptCurrentThread();
-    Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
