@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <sys/wait.h>
@@ -15,14 +14,12 @@ std::size_t openDescriptors() {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
 }
 
-bool anyChildLeft() { return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD; }
-
 // Each run leaves no descriptor open and no child behind, whatever happened.
 class ProcessPipelineTest : public testing::Test {
 protected:
     void TearDown() override {
         EXPECT_EQ(openDescriptors(), descriptorsBefore);
-        EXPECT_FALSE(anyChildLeft());
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
     }
     const std::size_t descriptorsBefore = openDescriptors();
 };

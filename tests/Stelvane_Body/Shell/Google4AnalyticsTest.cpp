@@ -13,7 +13,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 #include <mutex>
 #include <sys/wait.h>
@@ -89,7 +88,7 @@ protected:
     }
     void TearDown() override {
         AnalyticsConfiguration::setShared(AnalyticsConfiguration{});
-        EXPECT_FALSE(waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) << "a child was left behind";
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
     }
 
     void configure(const std::string& apiSecret) {
@@ -200,10 +199,11 @@ TEST_F(Google4AnalyticsTest, PostsEachEventOnceAndPrintsTheOutcome) {
         {204, "", "Google4Analytics failure: the answer is not JSON"},
         {500, "oops", "Google4Analytics failure: the answer is not JSON"},
     };
+    std::size_t sent = 0;
     for (const Case& c : cases) {
         collector.answer(c.status, c.answer);
         Google4Analytics::sendEvent("Device", {{"action", "QXR-7"}});
-        awaitOutcomes(collector.received().size() + 1);
+        awaitOutcomes(++sent);
         EXPECT_TRUE(console.contains(c.printed)) << c.answer;
     }
     const auto received = collector.received();
@@ -269,7 +269,7 @@ TEST_F(Google4AnalyticsTest, NothingIsSentUnconfiguredOrUnencodable) {
     EXPECT_EQ(collector.received().size(), 0u);
 }
 
-TEST_F(Google4AnalyticsTest, BodiesBuiltOnTwoThreadsAtOnceEachSeeOneRefresh) {
+TEST_F(Google4AnalyticsTest, BodiesCanBeBuiltOnTwoThreadsAtOnce) {
     const auto buildSome = [] {
         for (int i = 0; i < 3; ++i) {
             const json body = Google4Analytics::eventBody("Device", {});
