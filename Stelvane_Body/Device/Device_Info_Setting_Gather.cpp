@@ -141,9 +141,9 @@ public:
     io_service_t service() const { return service_; }
     bool& success() { return success_; }
 
-    std::optional<std::string> text(std::uint8_t code, Duration after = kCommandPause) {
+    std::optional<std::string> text(std::uint8_t code) {
         auto answer = NvUSBcmd::readString(service_, code, kTextLength, success_);
-        pause(after);
+        pause(kCommandPause);
         return answer;
     }
 
@@ -180,6 +180,8 @@ public:
     std::shared_ptr<DiskDriver_Parameter> run();
 
 private:
+    void identify();
+    void readCamera(const CommandDictionary& commands);
     bool probe(const CommandDictionary& commands);
     bool probeUID(std::uint8_t code);
     bool probeInformation(std::uint8_t code);
@@ -199,23 +201,7 @@ private:
 std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
     Log::line("[Debug] Device_Info_Setting_Gather start");
     Log::breadcrumb("Device_Info_Setting_Gather start");
-    bool identified = false;
-    for (std::string_view setName : kProbeOrder) {
-        const CommandDictionary* commands = setIn(*cache_, setName);
-        Log::line("[Debug] Device_Info_Setting_Gather cmdName: " + std::string(setName) + ", dic: " + printed(commands));
-        Log::breadcrumb("Device_Info_Setting_Gather dic: " + printed(commands));
-        if (commands && !commands->empty() && probe(*commands)) {
-            identified = true;
-            break;
-        }
-    }
-    if (!identified) identity_.uid = "";
-    if (!identity_.isOldFirmware) {
-        if (identity_.model.empty()) findModel();
-        if (!QXRModels::find(identity_.model)) Log::line("Invalid");
-        if (identity_.firmware.empty()) findFirmware();
-    }
-
+    identify();
     auto& record = *record_;
     if (!identity_.model.empty() && !identity_.firmware.empty()) {
         Log::line("[Debug] model=[" + identity_.model + "] fw=[" + identity_.firmware +
@@ -229,15 +215,40 @@ std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
     Log::line("deviceUID = " + identity_.uid.value_or("nil") + ", deviceModel = " + identity_.model +
               ", deviceFWVersionStr = " + identity_.firmware);
 
-    const CommandDictionary* found = setIn(*cache_, QXRModels::commandSetName(identity_.model, record.cut));
-    Log::line("[Debug] cmdDic=" + printed(found));
-    Log::breadcrumb("Device_Info_Setting_Gather cmdDic=" + printed(found));
-    if (!found) {
+    const CommandDictionary* commands = setIn(*cache_, QXRModels::commandSetName(identity_.model, record.cut));
+    Log::line("[Debug] cmdDic=" + printed(commands));
+    Log::breadcrumb("Device_Info_Setting_Gather cmdDic=" + printed(commands));
+    if (commands) {
+        readCamera(*commands);
+    } else {
         camera_.success() = false;
-        return record_;
     }
-    const CommandDictionary& commands = *found;
+    return record_;
+}
 
+// The model, firmware and unique id: from the first set whose probe the
+// camera answers, then from any set's model and firmware commands.
+void Gathering::identify() {
+    bool identified = false;
+    for (std::string_view setName : kProbeOrder) {
+        const CommandDictionary* commands = setIn(*cache_, setName);
+        Log::line("[Debug] Device_Info_Setting_Gather cmdName: " + std::string(setName) + ", dic: " + printed(commands));
+        Log::breadcrumb("Device_Info_Setting_Gather dic: " + printed(commands));
+        if (commands && !commands->empty() && probe(*commands)) {
+            identified = true;
+            break;
+        }
+    }
+    if (!identified) identity_.uid = "";
+    if (identity_.isOldFirmware) return;
+    if (identity_.model.empty()) findModel();
+    if (!QXRModels::find(identity_.model)) Log::line("Invalid");
+    if (identity_.firmware.empty()) findFirmware();
+}
+
+// Card, label, lock and encryption, settings, in the camera's own set.
+void Gathering::readCamera(const CommandDictionary& commands) {
+    auto& record = *record_;
     if (readCard(commands)) {
         DispatchQueue::main().async([record = record_, commands] { showSDCardErrorFormatDialog(record, commands); });
     }
@@ -246,7 +257,7 @@ std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
         const auto fallback = QXRModels::defaultUserLabelByModel(identity_.model);
         if (!fallback) {
             camera_.success() = false;
-            return record_;
+            return;
         }
         label = *fallback;
     }
@@ -258,7 +269,6 @@ std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
     record.DeviceParam = readDeviceSettings(camera_.service(), commands, camera_.success());
     record.writeDeviceConfigFile();
     lastDeviceChangeDate() = Clock::shared().now();
-    return record_;
 }
 
 // True when this set's answer identifies the camera.
@@ -395,15 +405,21 @@ std::shared_ptr<sDeviceParam> readDeviceSettings(io_service_t service, const Com
 }
 
 std::string readUserLabel(io_service_t service, const CommandDictionary& commands, bool& success) {
+    struct Form {
+        std::string_view command;
+        bool hexUnicode;
+    };
+    constexpr Form forms[] = {{"QXR_UTF8_USERLABEL", false},
+                              {"QXR_UNICODE_USERLABEL", true},
+                              {"QXR_USERLABEL", false},
+                              {"QXR_GetPersonalStamp", false}};
     std::string label;
-    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) {
-        label = NvUSBcmd::readString(service, *code, kTextLength, success).value_or("");
-    } else if (const auto code = codeOf(commands, "QXR_UNICODE_USERLABEL")) {
-        label = NvUSBcmd::readHexUnicodeString(service, *code, kTextLength, success);
-    } else if (const auto code = codeOf(commands, "QXR_USERLABEL")) {
-        label = NvUSBcmd::readString(service, *code, kTextLength, success).value_or("");
-    } else if (const auto code = codeOf(commands, "QXR_GetPersonalStamp")) {
-        label = NvUSBcmd::readString(service, *code, kTextLength, success).value_or("");
+    for (const Form& form : forms) {
+        const auto code = codeOf(commands, form.command);
+        if (!code) continue;
+        label = form.hexUnicode ? NvUSBcmd::readHexUnicodeString(service, *code, kTextLength, success)
+                                : NvUSBcmd::readString(service, *code, kTextLength, success).value_or("");
+        break;
     }
     pause(kCommandPause);
     return label;
