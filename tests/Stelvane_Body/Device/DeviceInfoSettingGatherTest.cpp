@@ -128,7 +128,9 @@ void expectCommandsAndPauses(const CameraFirmware& firmware, Clock::Time ended) 
         if (exchanges[i].kind != VendorCommand::Kind::Read) continue;
         ++readIndex;
         const Exchange& read = exchanges[i];
-        if (readIndex > firstKnown) EXPECT_TRUE(read.command) << "command " << readIndex << " is not in the set";
+        if (readIndex > firstKnown) {
+            EXPECT_TRUE(read.command) << "command " << readIndex << " is not in the set";
+        }
         const std::string name = read.command.value_or("");
         const Duration pause = name == "QXR_SD_CARD_STATUS"                          ? 0ms
                                : name == "QXR_IS_ENCRYPT" || name == "QXR_LOCKABLE" ? 150ms
