@@ -41,4 +41,10 @@ struct DiskDriver_Parameter {
     std::optional<std::int64_t> FWVersionNumber;
     bool isUserLabelUnicode = false;  // reserved
     int passwordErrorCnt = 0;  // wrong passwords in a row
+
+    // For the models that read their alert settings from the camera's volume,
+    // writes STEALTH, LED, BUZZERSWITCH and VIBRATOR to /SYSTEM/QKConfig.ini
+    // there. Takes SNBSD2DevicePar_Block to read the record: call it without
+    // holding that guard. A failure is only logged.
+    void writeDeviceConfigFile() const;
 };

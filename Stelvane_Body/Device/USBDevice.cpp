@@ -30,7 +30,8 @@ std::string firstCharacters(const std::string& text, int count) {
 
 USBDevice::USBDevice(std::uint64_t id, std::uint16_t vendorId, std::uint16_t productId, std::string name,
                      std::uint32_t locationId, std::optional<std::string> vendorName,
-                     std::optional<std::string> serialNr, std::optional<std::string> bsdPath)
+                     std::optional<std::string> serialNr, std::optional<std::string> bsdPath,
+                     IOUSBDeviceInterface* deviceInterfacePtrPtr, IOCFPlugInInterface* plugInInterfacePtrPtr)
     : id(id),
       vendorId(vendorId),
       productId(productId),
@@ -38,7 +39,9 @@ USBDevice::USBDevice(std::uint64_t id, std::uint16_t vendorId, std::uint16_t pro
       locationId(locationId),
       vendorName(std::move(vendorName)),
       serialNr(std::move(serialNr)),
-      bsdPath(std::move(bsdPath)) {}
+      bsdPath(std::move(bsdPath)),
+      deviceInterfacePtrPtr(deviceInterfacePtrPtr),
+      plugInInterfacePtrPtr(plugInInterfacePtrPtr) {}
 
 std::string USBDevice::displayName() const {
     if (!serialNr) return "";

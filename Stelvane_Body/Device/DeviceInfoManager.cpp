@@ -1,0 +1,112 @@
+#include "Stelvane_Body/Device/DeviceInfoManager.h"
+
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainLoop.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/QXRModel.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* kSerialNumberKey = "USB Serial Number";
+
+std::string upperCased(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The first model whose serial the text names takes the device path.
+void recordMountPoint(const std::string& serial, const std::string& devicePath) {
+    auto record = [serial, devicePath] {
+        auto& models = deviceModelList();
+        std::vector<std::string> serials;
+        for (const auto& model : models) serials.push_back(model->SN);
+        if (auto chosen = DeviceInfoManager::chooseSerial(serials, serial)) models[*chosen]->mountPoint = devicePath;
+    };
+    if (MainLoop::isMainThread()) {
+        record();
+    } else {
+        DispatchQueue::main().async(record);
+    }
+}
+
+}  // namespace
+
+DeviceInfoManager& deviceInfoManager() {
+    static auto* manager = new DeviceInfoManager();
+    return *manager;
+}
+
+std::optional<std::size_t> DeviceInfoManager::chooseSerial(const std::vector<std::string>& serials,
+                                                            std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (auto equal = std::ranges::find(serials, text); equal != serials.end()) return equal - serials.begin();
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        if (serials[i].find(text) == std::string::npos) continue;
+        if (chosen) {
+            Log::line("Several cameras match serial " + std::string(text) + "; none is chosen");
+            return std::nullopt;
+        }
+        chosen = i;
+    }
+    return chosen;
+}
+
+io_service_t DeviceInfoManager::findDriverService(const std::string& serial) const {
+    io_iterator_t iterator = 0;
+    if (IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kQXRDriverClassName), &iterator) != KERN_SUCCESS)
+        return 0;
+    std::vector<io_service_t> services;
+    std::vector<std::string> serials;
+    while (io_service_t service = IOIteratorNext(iterator)) {
+        services.push_back(service);
+        serials.push_back(registryProperty(service, kSerialNumberKey).value_or(""));
+    }
+    IOObjectRelease(iterator);
+    const auto chosen = chooseSerial(serials, serial);
+    for (std::size_t i = 0; i < services.size(); ++i)
+        if (i != chosen) IOObjectRelease(services[i]);
+    return chosen ? services[*chosen] : 0;
+}
+
+std::optional<std::string> DeviceInfoManager::registryProperty(io_registry_entry_t service,
+                                                               const std::string& key) const {
+    IOOptionBits options = kIORegistryIterateRecursively;
+    if (upperCased(key) == "USB SERIAL NUMBER") options |= kIORegistryIterateParents;
+    auto value = IORegistryEntrySearchCFProperty(service, kIOServicePlane, key.c_str(), options);
+    if (!value || !value->string()) return std::nullopt;
+    return *value->string();
+}
+
+// Each try searches the registry afresh: the first partition, then the whole disk.
+std::optional<DeviceInfoManager::Mounted> DeviceInfoManager::mounted(const std::string& serial, int depth) const {
+    for (; depth < 2; ++depth) {
+        const io_service_t service = findDriverService(serial);
+        if (!service) return std::nullopt;
+        const auto bsdName = registryProperty(service, "BSD Name");
+        IOObjectRelease(service);
+        if (!bsdName) return std::nullopt;
+        const std::string device = "/dev/" + *bsdName + (depth == 1 ? "" : "s1");
+        char volume[128] = {};
+        if (volumePathForBSDName(device.c_str(), volume)) return Mounted{device, volume};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DeviceInfoManager::volumePath(const std::string& serial, int depth) const {
+    auto found = mounted(serial, depth);
+    if (!found) return std::nullopt;
+    recordMountPoint(serial, found->devicePath);
+    return found->volumePath;
+}
+
+std::optional<std::string> DeviceInfoManager::devicePath(const std::string& serial, int depth) const {
+    auto found = mounted(serial, depth);
+    if (!found) return std::nullopt;
+    return found->devicePath;
+}
