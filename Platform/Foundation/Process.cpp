@@ -83,10 +83,21 @@ Process::Outcome Process::run(const Options& options) {
     for (const auto& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    // A child that closes its input early must not kill us with SIGPIPE.
+    // A child that closes its input early must not kill us with SIGPIPE; the
+    // child itself starts with default signal handling and nothing blocked.
     signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int spawned = posix_spawnp(&pid, options.executable.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, options.executable.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     Pipe::close(in.read);
     Pipe::close(out.write);

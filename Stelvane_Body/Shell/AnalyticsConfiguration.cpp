@@ -1,25 +1,15 @@
 #include "Stelvane_Body/Shell/AnalyticsConfiguration.h"
 
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/Log.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
-
-#include <nlohmann/json.hpp>
+#include "Stelvane_Body/Shell/SettingsFile.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
 namespace {
 
-struct Setting {
-    const char* name;
-    const char* variable;
-    std::string AnalyticsConfiguration::*member;
-};
-
-constexpr Setting settings[] = {
+constexpr SettingsFile::Field<AnalyticsConfiguration> settings[] = {
     {"analyticsHost", "STELVANE_ANALYTICS_HOST", &AnalyticsConfiguration::host},
     {"analyticsMeasurementId", "STELVANE_ANALYTICS_MEASUREMENT_ID", &AnalyticsConfiguration::measurementId},
     {"analyticsApiSecret", "STELVANE_ANALYTICS_API_SECRET", &AnalyticsConfiguration::apiSecret},
@@ -60,8 +50,7 @@ void AnalyticsConfiguration::setShared(AnalyticsConfiguration configuration) {
 
 AnalyticsConfiguration AnalyticsConfiguration::load(const std::optional<std::filesystem::path>& settingsFile) {
     AnalyticsConfiguration configuration;
-    if (settingsFile && FileManager::defaultManager().fileExists(*settingsFile)) configuration.readFile(*settingsFile);
-    configuration.readEnvironment();
+    SettingsFile::apply(configuration, settings, settingsFile, "AnalyticsConfiguration");
     return configuration;
 }
 
@@ -71,29 +60,4 @@ std::optional<URL> AnalyticsConfiguration::collectURL() const {
     auto url = URL::parse("https://" + address);
     if (url && url->isLoopback()) return URL::parse("http://" + address);
     return url;
-}
-
-void AnalyticsConfiguration::readFile(const std::filesystem::path& file) {
-    std::string text;
-    try {
-        text = FileManager::defaultManager().contents(file);
-    } catch (const std::exception& error) {
-        Log::line(std::string("[AnalyticsConfiguration] settings file not read: ") + error.what());
-        return;
-    }
-    // Parse quietly: the parser's message would quote the text, the secret perhaps.
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (!json.is_object()) return;  // AppConfiguration says so when it reads the same file
-    for (const Setting& setting : settings) {
-        auto it = json.find(setting.name);
-        if (it == json.end()) continue;
-        if (it->is_string()) this->*setting.member = it->get<std::string>();
-        else Log::line(std::string("[AnalyticsConfiguration] ") + setting.name + " is not a text; ignored");
-    }
-}
-
-void AnalyticsConfiguration::readEnvironment() {
-    for (const Setting& setting : settings) {
-        if (const char* value = std::getenv(setting.variable)) this->*setting.member = value;
-    }
 }

@@ -31,8 +31,4 @@ public:
     std::string host = "www.google-analytics.com";
     std::string measurementId;
     std::string apiSecret;
-
-private:
-    void readFile(const std::filesystem::path& file);
-    void readEnvironment();
 };

@@ -39,8 +39,4 @@ public:
     std::string cloudServiceToken = "k-plumtive-gateway";
     std::string makerWebSite = "https://www.velmora.example";
     std::string factoryDefaultPassword = "90817263";
-
-private:
-    void readFile(const std::filesystem::path& file);
-    void readEnvironment();
 };

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
+#include "Stelvane_Body/Shell/SettingsFile.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 
 #include <QDesktopServices>
@@ -38,18 +39,10 @@ URLSessionConfiguration atLeastTLS12() {
 // else "updatePublicKey" of the settings file. None is built in, so without
 // one no update installs.
 std::string updatePublicKey() {
-    if (const char* value = std::getenv("STELVANE_UPDATE_PUBLIC_KEY")) return value;
-    const auto file = AppConfiguration::settingsFile();
-    if (!file || !FileManager::defaultManager().fileExists(*file)) return "";
-    try {
-        const auto settings = nlohmann::json::parse(FileManager::defaultManager().contents(*file), nullptr,
-                                                    /*allow_exceptions=*/false, /*ignore_comments=*/true);
-        const auto key = settings.is_object() ? settings.find("updatePublicKey") : settings.end();
-        if (key != settings.end() && key->is_string()) return key->get<std::string>();
-    } catch (const fs::filesystem_error& error) {
-        Log::line(std::string("[AutoUpdateManager] no update key: ") + error.what());
-    }
-    return "";
+    const auto values = SettingsFile::read(AppConfiguration::settingsFile(),
+                                           {{"updatePublicKey", "STELVANE_UPDATE_PUBLIC_KEY"}}, "AutoUpdateManager");
+    const auto key = values.find("updatePublicKey");
+    return key == values.end() ? "" : key->second;
 }
 
 // The feed text of an answer {"result": {"appcast": "<rss ..."}}.

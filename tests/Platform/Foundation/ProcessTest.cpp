@@ -30,6 +30,11 @@ TEST(Process, LargeOutputAndInputDoNotStall) {
     EXPECT_EQ(big.output.size(), 3000000u);
 }
 
+TEST(Process, ChildrenGetDefaultSignalHandling) {
+    auto outcome = Process::run({"/bin/sh", {"-c", "yes | head -c 4"}, "", true});
+    EXPECT_EQ(outcome.output, "y\ny\n");
+}
+
 TEST(Process, ProgramThatCannotStartIsReportedNotThrown) {
     auto outcome = Process::run({"/nonexistent/program", {"x"}});
     EXPECT_FALSE(outcome.launched);

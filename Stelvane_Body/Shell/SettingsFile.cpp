@@ -1,0 +1,46 @@
+#include "Stelvane_Body/Shell/SettingsFile.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+void note(std::string_view owner, const std::string& text) { Log::line("[" + std::string(owner) + "] " + text); }
+
+nlohmann::json readObject(const std::filesystem::path& file, std::string_view owner) {
+    std::string text;
+    try {
+        text = FileManager::defaultManager().contents(file);
+    } catch (const std::exception& error) {
+        note(owner, std::string("built-in values kept: ") + error.what());
+        return nlohmann::json::object();
+    }
+    auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (json.is_object()) return json;
+    note(owner, "built-in values kept: " + file.string() + " is not a JSON object");
+    return nlohmann::json::object();
+}
+
+}  // namespace
+
+std::map<std::string, std::string> SettingsFile::read(const std::optional<std::filesystem::path>& file,
+                                                      const std::vector<Key>& keys, std::string_view owner) {
+    std::map<std::string, std::string> values;
+    if (file && FileManager::defaultManager().fileExists(*file)) {
+        const auto json = readObject(*file, owner);
+        for (const Key& key : keys) {
+            auto it = json.find(key.name);
+            if (it == json.end()) continue;
+            if (it->is_string()) values[key.name] = it->get<std::string>();
+            else note(owner, std::string(key.name) + " is not a text; ignored (" + file->string() + ")");
+        }
+    }
+    for (const Key& key : keys) {
+        if (const char* value = std::getenv(key.variable)) values[key.name] = value;
+    }
+    return values;
+}
