@@ -1,0 +1,105 @@
+#include "Simulator/CameraReEnumerator.h"
+
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include <map>
+#include <mutex>
+
+// Shared with the returns on the queue and with a camera's way of leaving.
+struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
+    explicit State(SimulatedHost& host) : host(host) {}
+
+    bool isOver() {
+        std::lock_guard lock(mutex);
+        return ended;
+    }
+    void reboot(const std::shared_ptr<VirtualCamera>& camera, Duration away);
+    void plugAfter(std::shared_ptr<VirtualCamera> camera, Duration away);
+
+    SimulatedHost& host;
+    DispatchQueue queue{"com.velmora.simulator.re-enumeration"};
+    std::mutex mutex;
+    bool ended = false;
+    // A camera in webcam mode -> what is on the bus for it meanwhile.
+    std::map<const VirtualCamera*, std::shared_ptr<VirtualCamera>> webcams;
+    // Returns not yet made; under the clock's mutex.
+    int pending = 0;
+    ClockCondition returned;
+};
+
+void CameraReEnumerator::State::reboot(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    host.unplug(*camera);
+    plugAfter(camera, away);
+}
+
+void CameraReEnumerator::State::plugAfter(std::shared_ptr<VirtualCamera> camera, Duration away) {
+    {
+        std::lock_guard lock(Clock::shared().mutex());
+        ++pending;
+    }
+    queue.asyncAfter(away, [state = shared_from_this(), camera = std::move(camera)] {
+        if (!state->isOver()) state->host.plug(camera);
+        std::lock_guard lock(Clock::shared().mutex());
+        --state->pending;
+        state->returned.notifyAll();
+    });
+}
+
+CameraReEnumerator::CameraReEnumerator(SimulatedHost& host) : state_(std::make_shared<State>(host)) {}
+
+CameraReEnumerator::~CameraReEnumerator() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->ended = true;
+    }
+    state_->queue.sync([] {});  // a return under way finishes first
+}
+
+void CameraReEnumerator::reboot(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    state_->reboot(camera, away);
+}
+
+void CameraReEnumerator::rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    camera->setLeaveBus([weakState = std::weak_ptr<State>(state_), leaving = std::weak_ptr<VirtualCamera>(camera), away] {
+        auto state = weakState.lock();
+        if (!state) return;
+        state->queue.async([state, leaving, away] {
+            if (auto gone = leaving.lock(); gone && !state->isOver()) state->reboot(gone, away);
+        });
+    });
+}
+
+void CameraReEnumerator::switchToWebcam(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    VirtualCamera::Identity identity = camera->identity();
+    identity.productId = kWebcamProductID;
+    auto webcam = std::make_shared<VirtualCamera>(identity);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->webcams[camera.get()] = webcam;
+    }
+    state_->host.unplug(*camera);
+    state_->plugAfter(std::move(webcam), away);
+}
+
+void CameraReEnumerator::switchToMassStorage(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    std::shared_ptr<VirtualCamera> webcam;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto found = state_->webcams.find(camera.get());
+        if (found == state_->webcams.end()) return;
+        webcam = std::move(found->second);
+        state_->webcams.erase(found);
+    }
+    state_->host.unplug(*webcam);
+    state_->plugAfter(camera, away);
+}
+
+bool CameraReEnumerator::isInWebcamMode(const VirtualCamera& camera) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->webcams.contains(&camera);
+}
+
+void CameraReEnumerator::settle() {
+    std::unique_lock lock(Clock::shared().mutex());
+    state_->returned.wait(lock, std::nullopt, [&] { return state_->pending == 0; });
+}

@@ -1,0 +1,77 @@
+#include "Simulator/CameraReEnumerator.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
+#include "tests/fixtures/SimulatedCameraFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class CameraReEnumeratorTest : public SimulatedCameraFixture {
+protected:
+    // The USB devices with the camera's serial, by product id.
+    std::vector<std::uint64_t> productIdsOnTheBus() const {
+        std::vector<std::uint64_t> ids;
+        for (const auto& device : IOService::getMatchingServices(IOServiceMatching("IOUSBDevice"))) {
+            if (device->getProperty("USB Serial Number") == PropertyValue(camera->identity().serialNumber))
+                ids.push_back(*device->getProperty("idProduct")->number());
+        }
+        return ids;
+    }
+    static std::size_t driverServices() {
+        return IOService::getMatchingServices(IOServiceMatching(kQXRDriverClassName)).size();
+    }
+    static std::size_t disks() { return IOService::getMatchingServices(IOServiceMatching("IOMedia")).size(); }
+
+    CameraReEnumerator reEnumerator{host};
+};
+
+TEST_F(CameraReEnumeratorTest, ARebootingCameraLeavesAndComesBackAfterItsTimeOnTheClock) {
+    const auto start = Clock::shared().now();
+    reEnumerator.reboot(camera, 3500ms);
+    EXPECT_FALSE(host.isPlugged(*camera));
+    EXPECT_EQ(driverServices(), 0u);
+    reEnumerator.settle();
+    EXPECT_EQ(Clock::shared().now() - start, 3500ms);
+    EXPECT_TRUE(host.isPlugged(*camera));
+    EXPECT_EQ(productIdsOnTheBus(), std::vector<std::uint64_t>{0x5000});
+    EXPECT_EQ(driverServices(), 1u);
+}
+
+TEST_F(CameraReEnumeratorTest, ACameraScriptedToLeaveOnACommandRebootsThen) {
+    reEnumerator.rebootOnLeaving(camera, 2s);
+    camera->script().leaveBusOn(0x30);
+    const std::array<std::uint8_t, 32> data{};
+    writeCommand(service, 0x30, data.data(), data.size());
+    const auto left = Clock::shared().now();
+    host.settle();
+    reEnumerator.settle();
+    EXPECT_EQ(Clock::shared().now() - left, 2s);
+    EXPECT_TRUE(host.isPlugged(*camera));
+    EXPECT_EQ(driverServices(), 1u);
+}
+
+TEST_F(CameraReEnumeratorTest, InWebcamModeTheCameraIsAUsbDeviceWithoutDriverOrDiskAndComesBackAsADisk) {
+    reEnumerator.switchToWebcam(camera, 2s);
+    EXPECT_TRUE(productIdsOnTheBus().empty());
+    reEnumerator.settle();
+    EXPECT_TRUE(reEnumerator.isInWebcamMode(*camera));
+    EXPECT_EQ(productIdsOnTheBus(), std::vector<std::uint64_t>{0x8612});
+    EXPECT_EQ(driverServices(), 0u);
+    EXPECT_EQ(disks(), 0u);
+
+    reEnumerator.switchToMassStorage(camera, 2s);
+    EXPECT_TRUE(productIdsOnTheBus().empty());
+    reEnumerator.settle();
+    EXPECT_FALSE(reEnumerator.isInWebcamMode(*camera));
+    EXPECT_EQ(productIdsOnTheBus(), std::vector<std::uint64_t>{0x5000});
+    EXPECT_EQ(driverServices(), 1u);
+    EXPECT_GT(disks(), 0u);
+}
+
+}  // namespace
