@@ -1,0 +1,115 @@
+#include "Simulator/SimulatedHostOptions.h"
+
+#include "Simulator/CameraProfile.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+using Options = SimulatedHostOptions;
+
+constexpr std::array<std::string_view, 5> kFlags{"--no-camera", "--driver-not-installed", "--driver-not-loaded",
+                                                 "--help", "-h"};
+
+void fail(const std::string& problem) { throw std::invalid_argument(problem + " (see --help)"); }
+
+bool isProfile(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           std::filesystem::is_regular_file(CameraProfile::folder() / (name + ".json"));
+}
+
+// "PROFILE" followed by "+STATE" parts.
+Options::Camera cameraOf(const std::string& text) {
+    Options::Camera camera;
+    std::size_t end = text.find('+');
+    camera.profile = text.substr(0, end);
+    if (!isProfile(camera.profile)) fail("no camera profile \"" + camera.profile + "\"");
+    while (end != std::string::npos) {
+        const std::size_t next = text.find('+', end + 1);
+        const std::string state = text.substr(end + 1, next == std::string::npos ? next : next - end - 1);
+        if (state == "locked") camera.locked = true;
+        else if (state == "encrypted") camera.encrypted = true;
+        else if (state == "card-error") camera.cardError = true;
+        else fail("no camera state \"" + state + "\" in \"" + text + "\"");
+        end = next;
+    }
+    return camera;
+}
+
+void setDriver(Options& options, Options::Driver driver, bool& given) {
+    if (given) fail("give the driver's state once");
+    options.driver = driver;
+    given = true;
+}
+
+}  // namespace
+
+SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>& arguments) {
+    Options options;
+    std::vector<Camera> cameras;
+    bool noCamera = false;
+    bool driverGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        }
+        const auto takeValue = [&] {
+            if (!value && i + 1 < arguments.size()) value = arguments[++i];
+            if (!value || value->empty()) fail(option + " needs a value");
+            return *value;
+        };
+        if (option == "--camera") {
+            cameras.push_back(cameraOf(takeValue()));
+        } else if (option == "--root") {
+            options.root = std::filesystem::absolute(takeValue());
+        } else if (option == "--admin-password") {
+            options.administratorPassword = takeValue();
+        } else if (std::ranges::find(kFlags, option) != kFlags.end()) {
+            if (value) fail(option + " takes no value");
+            if (option == "--no-camera") noCamera = true;
+            else if (option == "--driver-not-installed") setDriver(options, Driver::notInstalled, driverGiven);
+            else if (option == "--driver-not-loaded") setDriver(options, Driver::notLoaded, driverGiven);
+            else options.help = true;
+        } else if (option.starts_with("--")) {
+            fail("no option " + option);
+        } else {
+            options.applicationArguments.push_back(arguments[i]);
+        }
+    }
+    if (noCamera && !cameras.empty()) fail("--no-camera and --camera exclude each other");
+    for (const Camera& camera : cameras) {
+        if (std::ranges::count(cameras, camera.profile, &Camera::profile) > 1)
+            fail("two cameras of profile " + camera.profile + " would share a serial");
+    }
+    if (noCamera || !cameras.empty()) options.cameras = std::move(cameras);
+    return options;
+}
+
+std::string SimulatedHostOptions::usage(const std::string& program) {
+    std::string profiles;
+    for (const auto& entry : std::filesystem::directory_iterator(CameraProfile::folder())) {
+        if (entry.path().extension() == ".json") profiles += " " + entry.path().stem().string();
+    }
+    return "Usage: " + program + " [options]\n"
+           "Runs Stelvane Body on a simulated Mac with simulated cameras.\n\n"
+           "  --camera PROFILE[+STATE...]  plug in a camera of that profile at start (repeatable);\n"
+           "                               STATE is locked, encrypted or card-error\n"
+           "  --no-camera                  start with no camera plugged in\n"
+           "  --driver-not-installed       the camera driver is missing from /Library/Extensions\n"
+           "  --driver-not-loaded          the driver is installed but not loaded: the application\n"
+           "                               loads it and asks for the administrator's password\n"
+           "  --root FOLDER                the simulated Mac's root folder (default: a fresh\n"
+           "                               temporary folder, removed at the end)\n"
+           "  --admin-password TEXT        the password of its administrator \"" + std::string(kAdministrator) +
+           "\" (default \"stelvane\")\n"
+           "  --help                       this text\n\n"
+           "Default: one " + std::string(kDefaultProfile) + " camera, the driver installed and loaded.\n"
+           "Other options go to Qt (such as -platform offscreen).\n\n"
+           "Profiles:" + profiles + "\n";
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The application's command line for the simulated host it runs on here:
+// the cameras plugged in at start, the state of the camera driver, the
+// host's root folder and its administrator's password. What it does not know
+// (Qt's own options) is left for the application.
+struct SimulatedHostOptions {
+    enum class Driver { loaded, notLoaded, notInstalled };
+
+    struct Camera {
+        std::string profile;  // a file of Simulator/profiles
+        bool locked = false;
+        bool encrypted = false;
+        bool cardError = false;
+
+        bool operator==(const Camera&) const = default;
+    };
+
+    static constexpr const char* kDefaultProfile = "KV7488";
+    static constexpr const char* kAdministrator = "admin";
+
+    std::vector<Camera> cameras{{kDefaultProfile}};
+    Driver driver = Driver::loaded;
+    std::optional<std::filesystem::path> root;  // none: a fresh temporary folder
+    std::string administratorPassword = "stelvane";
+    bool help = false;
+    std::vector<std::string> applicationArguments;
+
+    // Throws std::invalid_argument saying what is wrong.
+    static SimulatedHostOptions parse(const std::vector<std::string>& arguments);
+    static std::string usage(const std::string& program);
+};

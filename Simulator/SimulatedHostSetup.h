@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Simulator/CameraFirmware.h"
+#include "Simulator/SimulatedDriverBundle.h"
+#include "Simulator/SimulatedHost.h"
+#include "Simulator/SimulatedHostOptions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The simulated Mac that the options describe, for the application's
+// process: its root folder under the system paths, the stand-in tools first
+// on the children's PATH, the driver's bundle and the cameras plugged in at
+// start. The system paths come back to the machine's own when it goes.
+class SimulatedHostSetup {
+public:
+    // Call before other threads run: it sets the environment. Throws
+    // std::runtime_error for a camera profile that cannot be used.
+    explicit SimulatedHostSetup(const SimulatedHostOptions& options);
+    ~SimulatedHostSetup();
+    SimulatedHostSetup(const SimulatedHostSetup&) = delete;
+    SimulatedHostSetup& operator=(const SimulatedHostSetup&) = delete;
+
+    SimulatedHost& host() { return *host_; }
+    SimulatedDriverBundle& driverBundle() { return *bundle_; }
+    const std::vector<std::shared_ptr<CameraFirmware>>& cameras() const { return cameras_; }
+
+    // Whether these are the name and password of the host's administrator.
+    bool isAdministrator(const std::string& name, const std::string& password) const;
+    // What the person runs on, in one line.
+    std::string summary() const;
+
+private:
+    void plug(const SimulatedHostOptions::Camera& camera);
+
+    const std::string administratorPassword_;
+    std::unique_ptr<SimulatedHost> host_;
+    std::unique_ptr<SimulatedDriverBundle> bundle_;
+    std::vector<std::shared_ptr<CameraFirmware>> cameras_;
+};

@@ -1,0 +1,90 @@
+#include "Simulator/SimulatedHostSetup.h"
+
+#include "Platform/Foundation/Process.h"
+#include "Platform/Foundation/SystemPaths.h"
+#include "Platform/IOKit/IOKitLib.h"
+#include "SCSIDriver/QXRSCSIDriver_info.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
+#include "tests/fixtures/ScopedEnvironment.h"
+#include "tests/fixtures/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Options = SimulatedHostOptions;
+
+// The application's children act on the host; its driver services are what the options say.
+class SimulatedHostSetupTest : public testing::Test {
+protected:
+    SimulatedHostSetupTest() {
+        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) {
+            if (const char* value = std::getenv(name)) environment.set(name, value);
+            else environment.unset(name);
+        }
+    }
+
+    static Process::Outcome tool(const std::string& name, std::vector<std::string> arguments = {}) {
+        Process::Options options;
+        options.executable = name;
+        options.arguments = std::move(arguments);
+        return Process::run(options);
+    }
+
+    static int driverServices() {
+        io_iterator_t services = 0;
+        if (IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kQXRDriverClassName), &services) !=
+            kIOReturnSuccess)
+            return 0;
+        int count = 0;
+        while (io_service_t service = IOIteratorNext(services)) {
+            ++count;
+            IOObjectRelease(service);
+        }
+        IOObjectRelease(services);
+        return count;
+    }
+
+    ScopedEnvironment environment;
+};
+
+TEST_F(SimulatedHostSetupTest, DefaultIsOneCameraOnALoadedDriver) {
+    SimulatedHostSetup setup(Options::parse({}));
+    EXPECT_TRUE(setup.driverBundle().isInstalled());
+    EXPECT_TRUE(setup.host().isDriverLoaded());
+    ASSERT_EQ(setup.cameras().size(), 1u);
+    EXPECT_EQ(setup.cameras()[0]->profile().model, "KV7488");
+    EXPECT_EQ(driverServices(), 1);
+    EXPECT_EQ(SystemPaths::root(), setup.host().root());
+    EXPECT_NE(tool("kextstat").output.find(kQXRSCSIDriverBundleIdentifier), std::string::npos);
+    EXPECT_EQ(setup.summary(), "Simulated Mac at " + setup.host().root().string() +
+                                   ": the camera driver is loaded; cameras: KV7488 1.0.3 (serial KV7488B1000123)");
+}
+
+TEST_F(SimulatedHostSetupTest, LoadingTheDriverMatchesTheCamerasPluggedIn) {
+    SimulatedHostSetup setup(Options::parse({"--driver-not-loaded", "--camera", "KV7454+locked", "--camera", "QXRAL"}));
+    EXPECT_TRUE(setup.driverBundle().isInstalled());
+    EXPECT_EQ(driverServices(), 0);
+    EXPECT_TRUE(setup.cameras()[0]->profile().locked);
+    EXPECT_EQ(tool("kextload", {"-b", kQXRSCSIDriverBundleIdentifier}).status, 0);
+    EXPECT_EQ(driverServices(), 2);
+}
+
+TEST_F(SimulatedHostSetupTest, KeepsAGivenRootWithoutTheDriver) {
+    TemporaryFolder folder;
+    {
+        SimulatedHostSetup setup(Options::parse({"--root", folder.path().string(), "--no-camera"}));
+        EXPECT_TRUE(setup.driverBundle().isInstalled());
+    }
+    SimulatedHostSetup setup(Options::parse({"--root", folder.path().string(), "--driver-not-installed"}));
+    EXPECT_EQ(setup.host().root(), folder.path());
+    EXPECT_FALSE(setup.driverBundle().isInstalled());
+    EXPECT_FALSE(setup.host().isDriverLoaded());
+    EXPECT_EQ(driverServices(), 0);
+    EXPECT_TRUE(setup.isAdministrator("admin", "stelvane"));
+    for (auto [name, password] : {std::pair{"admin", "Stelvane"}, {"root", "stelvane"}, {"admin", ""}}) {
+        EXPECT_FALSE(setup.isAdministrator(name, password));
+    }
+}
+
+}  // namespace
