@@ -60,7 +60,9 @@ void CameraReEnumerator::reboot(const std::shared_ptr<VirtualCamera>& camera, Du
 }
 
 void CameraReEnumerator::rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
-    camera->setLeaveBus([weakState = std::weak_ptr<State>(state_), leaving = std::weak_ptr<VirtualCamera>(camera), away] {
+    std::weak_ptr<State> weakState = state_;
+    std::weak_ptr<VirtualCamera> leaving = camera;
+    camera->setLeaveBus([weakState, leaving, away] {
         auto state = weakState.lock();
         if (!state) return;
         state->queue.async([state, leaving, away] {

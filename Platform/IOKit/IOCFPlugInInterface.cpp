@@ -20,7 +20,8 @@ HRESULT IOCFPlugInInterface::QueryInterface(CFUUIDRef interfaceID, IOUSBDeviceIn
 
 kern_return_t IOCreatePlugInInterfaceForService(io_service_t service, CFUUIDRef pluginType, CFUUIDRef interfaceType,
                                                 IOCFPlugInInterface** theInterface, SInt32* theScore) {
-    if (!theInterface || !same(pluginType, kIOUSBDeviceUserClientTypeID) || !same(interfaceType, kIOCFPlugInInterfaceID))
+    if (!theInterface || !same(pluginType, kIOUSBDeviceUserClientTypeID) ||
+        !same(interfaceType, kIOCFPlugInInterfaceID))
         return kIOReturnBadArgument;
     auto entry = IOObjectTable::shared().entry(service);
     auto* device = OSDynamicCast(IOUSBDevice, entry.get());

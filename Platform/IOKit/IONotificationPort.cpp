@@ -93,9 +93,10 @@ IONotificationPort::IONotificationPort() : state_(std::make_shared<State>()) {
     state_->source = std::make_unique<CFRunLoopSource>([weak = std::weak_ptr<State>(state_)] {
         if (auto state = weak.lock()) state->deliver();
     });
-    observer_ = IOService::addObserver([weak = std::weak_ptr<State>(state_)](IOService::Event event, IOService& service) {
-        if (auto state = weak.lock()) state->onServiceEvent(event, service);
-    });
+    observer_ = IOService::addObserver(
+        [weak = std::weak_ptr<State>(state_)](IOService::Event event, IOService& service) {
+            if (auto state = weak.lock()) state->onServiceEvent(event, service);
+        });
 }
 
 IONotificationPort::~IONotificationPort() {

@@ -74,7 +74,8 @@ struct BlockFlags {
 BlockFlags blockFlags(const TrDeviceEntry& entry) {
     const auto record = parametersForKey(entry.key());
     if (!record) return {};
-    return readFields(*record, [](const DiskDriver_Parameter& r) { return BlockFlags{r.isFormatBlock, r.isFWUpgradeBlock}; });
+    return readFields(*record,
+                      [](const DiskDriver_Parameter& r) { return BlockFlags{r.isFormatBlock, r.isFWUpgradeBlock}; });
 }
 
 template <class Predicate>

@@ -89,8 +89,9 @@ TEST_F(IOUSBDeviceInterfaceTest, FailsForOtherServicesAndInterfacesAndForADevice
     EXPECT_EQ(makePlugIn(otherHandle, &plugIn), kIOReturnUnsupported);
     EXPECT_EQ(makePlugIn(0, &plugIn), kIOReturnBadArgument);
     SInt32 score = 0;
-    EXPECT_EQ(IOCreatePlugInInterfaceForService(handle, kIOCFPlugInInterfaceID, kIOCFPlugInInterfaceID, &plugIn, &score),
-              kIOReturnBadArgument);
+    EXPECT_EQ(
+        IOCreatePlugInInterfaceForService(handle, kIOCFPlugInInterfaceID, kIOCFPlugInInterfaceID, &plugIn, &score),
+        kIOReturnBadArgument);
     EXPECT_EQ(plugIn, nullptr);
 
     ASSERT_EQ(makePlugIn(handle, &plugIn), kIOReturnSuccess);

@@ -27,7 +27,8 @@ protected:
     static void enter(const std::vector<TrDeviceEntry>& entries) {
         for (const auto& entry : entries) {
             trDevice().change([&](auto& list) { list.push_back(entry); });
-            SNBSD2DevicePar().change([&](auto& records) { records[entry.key()] = std::make_shared<DiskDriver_Parameter>(); });
+            SNBSD2DevicePar().change(
+                [&](auto& records) { records[entry.key()] = std::make_shared<DiskDriver_Parameter>(); });
             PlugInDeviceCnt().change([](int& count) { ++count; });
         }
     }
@@ -187,14 +188,15 @@ TEST_F(USBEventManagerTest, APlaceholderSerialCameraGoesByItsBSDNameOrAsTheOneNo
 
     const io_object_t departed = usbDeviceHandle(*camera);
     USBEventManager::handleTerminateEvent(service, kPlaceholder);  // its disk is still below it
-    EXPECT_EQ(keys(), (std::vector<std::string>{kPlaceholder + std::string("disk9@0"), kPlaceholder + std::string("disk8@1")}));
+    const std::string placeholder = kPlaceholder;
+    EXPECT_EQ(keys(), (std::vector<std::string>{placeholder + "disk9@0", placeholder + "disk8@1"}));
 
     enter({{kPlaceholder, bsdName, 2}});
     host.unplug(*camera);
     plug("KV7482-placeholder-serial");  // another one, on the same disk name
     USBEventManager::handleTerminateEvent(departed, kPlaceholder);  // has no disk below it any more
     EXPECT_EQ(console.count("Device BSD Name = \n"), 1u);
-    EXPECT_EQ(keys(), (std::vector<std::string>{kPlaceholder + std::string("disk8@0"), kPlaceholder + bsdName + "@1"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{placeholder + "disk8@0", placeholder + bsdName + "@1"}));
     IOObjectRelease(service);
     IOObjectRelease(departed);
 }

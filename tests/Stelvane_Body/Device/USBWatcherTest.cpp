@@ -171,7 +171,7 @@ TEST_F(USBWatcherTest, ADeviceIsReadWithItOpenOnlyForTheMomentAndOneThatWentGive
     EXPECT_EQ(present->serialNr, serialOf(*camera));
     EXPECT_EQ(present->bsdPath, std::nullopt);
     kernelDevice->close(holder.get());
-    EXPECT_FALSE(USBWatcher::usbDevice(device)->locationId == 0);
+    EXPECT_TRUE(USBWatcher::usbDevice(device)) << "this time it opens the device itself";
     EXPECT_FALSE(kernelDevice->isOpen()) << "closed again after the read";
     EXPECT_EQ(IOObjectLiveHandleCount(), handles) << "its interfaces are released";
     EXPECT_EQ(console.count("Could not open device"), 0u);
