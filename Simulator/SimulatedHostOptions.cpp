@@ -92,10 +92,13 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
 }
 
 std::string SimulatedHostOptions::usage(const std::string& program) {
-    std::string profiles;
+    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(CameraProfile::folder())) {
-        if (entry.path().extension() == ".json") profiles += " " + entry.path().stem().string();
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     }
+    std::ranges::sort(names);
+    std::string profiles;
+    for (const auto& name : names) profiles += " " + name;
     return "Usage: " + program + " [options]\n"
            "Runs Stelvane Body on a simulated Mac with simulated cameras.\n\n"
            "  --camera PROFILE[+STATE...]  plug in a camera of that profile at start (repeatable);\n"

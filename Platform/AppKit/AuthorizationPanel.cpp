@@ -42,12 +42,13 @@ AuthorizationPanel::AuthorizationPanel(const std::string& command, const std::st
       ok_(new QPushButton("OK")),
       cancel_(new QPushButton("Cancel")) {
     auto* content = new QWidget;
-    content->setFixedWidth(380);
+    content->setFixedWidth(420);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->addWidget(wrappedLabel("An administrator's permission is needed.", NSFont::boldSystemFontOfSize(13)));
     layout->addWidget(wrappedLabel("Enter an administrator's name and password to run:", NSFont::systemFontOfSize(11)));
-    auto* commandLine = wrappedLabel(QString::fromStdString(command), QFont("monospace", 11));
+    auto* commandLine = new QLabel(QString::fromStdString(command));
+    commandLine->setFont(QFont("monospace", 10));
     commandLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(commandLine);
 

@@ -1,0 +1,15 @@
+#include "Stelvane_Body/Shell/MainStoryboard.h"
+
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Shell/About.h"
+#include "Stelvane_Body/Shell/AppDelegate.h"
+#include "Stelvane_Body/Shell/MainWindow.h"
+#include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+
+void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
+    storyboard.setApplicationDelegate([] { return std::make_shared<AppDelegate>(); });
+    MainWindow::registerScene(storyboard);
+    storyboard.setInitialController(MainWindow::kIdentifier);
+    MsgDialogWindowController::registerScene(storyboard);
+    About::registerScene(storyboard);
+}
