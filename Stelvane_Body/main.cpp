@@ -2,6 +2,7 @@
 // simulated Mac of the command line under the platform, and the authorisation
 // window that checks its administrator's password for the system.
 #include "Platform/AppKit/AuthorizationPanel.h"
+#include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSApplicationMain.h"
 #include "Platform/AppKit/NSStoryboard.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -17,13 +18,41 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+int gQuitPipe[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int) {
+    const char quit = 0;
+    [[maybe_unused]] const ssize_t written = ::write(gQuitPipe[1], &quit, 1);
+}
+
+// Ctrl-C or a polite kill ends the application as closing its window does,
+// so that the simulated Mac is taken down with it; a second one kills it.
+void quitOnSignals() {
+    if (::pipe2(gQuitPipe, O_CLOEXEC) != 0) return;
+    std::thread([] {
+        char quit;
+        while (::read(gQuitPipe[0], &quit, 1) < 0 && errno == EINTR) {
+        }
+        DispatchQueue::main().async([] { NSApplication::shared().terminate(); });
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 // STELVANE_SCREENSHOT=<file.png>: a picture of the whole screen once launching
 // is some seconds past, for looking at the application without a display.
@@ -72,6 +101,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     MainLoop::adoptCurrentThread();
+    quitOnSignals();
     std::optional<SimulatedHostSetup> mac;
     try {
         mac.emplace(options);

@@ -5,8 +5,10 @@
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Shell/About.h"
 #include "tests/Stelvane_Body/Shell/StartUpFixture.h"
 
+#include <QMenu>
 #include <QMenuBar>
 
 
@@ -130,9 +132,18 @@ TEST_F(MainWindowTest, LoadsAsTheWindowOfTheApplication) {
     EXPECT_EQ(usageEvents("Kext_status").size(), eventsBefore);
     const auto* menuBar = window->widget()->findChild<QMenuBar*>();
     ASSERT_TRUE(menuBar);
-    QStringList items;
-    for (QAction* action : menuBar->actions().front()->menu()->actions()) items << action->text();
-    EXPECT_EQ(items, (QStringList{"About Stelvane Body Trevallo", "Check for Updates…", "", "Quit Stelvane Body Trevallo"}));
+    const QList<QAction*> items = menuBar->actions().front()->menu()->actions();
+    QStringList titles;
+    for (QAction* action : items) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"About Stelvane Body Trevallo", "Check for Updates…", "", "Quit Stelvane Body Trevallo"}));
+
+    About::registerScene(NSStoryboard::storyboardWithName("Main"));
+    const std::size_t windowsBefore = NSApplication::shared().windows().size();
+    items[0]->trigger();
+    const auto& shown = NSApplication::shared().windows();
+    ASSERT_EQ(shown.size(), windowsBefore + 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<About>(shown.back()->contentViewController()));
+    shown.back()->close();
     EXPECT_TRUE(MainLoop::runUntil([&] { return usageEvents("Kext_status").size() > eventsBefore; }, 60s));
     window->orderOut();
 }
