@@ -101,6 +101,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     MainLoop::adoptCurrentThread();
+    // The simulated kernel's log is long; it shows only when asked for.
+    Log::setEcho(LogChannel::Kernel, std::getenv("STELVANE_KERNEL_LOG") != nullptr);
     quitOnSignals();
     std::optional<SimulatedHostSetup> mac;
     try {

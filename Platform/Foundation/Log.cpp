@@ -20,7 +20,7 @@ Sinks& sinks() {
     return *s;
 }
 
-std::atomic<bool> gEcho{true};
+std::atomic<bool> gEcho[4] = {true, true, true, true};  // by channel
 
 void echo(LogChannel channel, std::string_view text) {
     static std::mutex terminal;
@@ -47,7 +47,7 @@ void Log::write(LogChannel channel, std::string_view text) {
         for (const auto& entry : sinks().list) targets.push_back(entry.second);
     }
     for (const auto& sink : targets) (*sink)(channel, text);
-    if (gEcho.load()) echo(channel, text);
+    if (gEcho[static_cast<int>(channel)].load()) echo(channel, text);
 }
 
 void Log::line(std::string_view text) {
@@ -68,4 +68,8 @@ void Log::removeSink(SinkId id) {
     std::erase_if(sinks().list, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::setEcho(bool echo) { gEcho = echo; }
+void Log::setEcho(bool echo) {
+    for (auto& channel : gEcho) channel = echo;
+}
+
+void Log::setEcho(LogChannel channel, bool echo) { gEcho[static_cast<int>(channel)] = echo; }

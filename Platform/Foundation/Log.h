@@ -25,4 +25,5 @@ public:
     // Whether the channels also go to the terminal (standard output for the
     // console, standard error for the others). On by default.
     static void setEcho(bool echo);
+    static void setEcho(LogChannel channel, bool echo);
 };

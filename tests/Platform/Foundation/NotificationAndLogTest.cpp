@@ -56,4 +56,12 @@ TEST(Log, CaptureRecordsOneChannelExactly) {
     EXPECT_EQ(console.count("cmd ="), 1u);
 }
 
+TEST(Log, EchoOffForOneChannelStillReachesItsSinks) {
+    LogCapture kernel(LogChannel::Kernel);
+    Log::setEcho(LogChannel::Kernel, false);
+    Log::kernel("quiet");
+    Log::setEcho(false);
+    EXPECT_EQ(kernel.entries(), (std::vector<std::string>{"quiet"}));
+}
+
 }  // namespace
