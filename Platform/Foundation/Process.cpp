@@ -1,15 +1,13 @@
 #include "Platform/Foundation/Process.h"
 
+#include "Platform/Foundation/ChildProcess.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -72,33 +70,11 @@ Process::Outcome Process::run(const Options& options) {
         err.closeBoth();
         return outcome;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, options.errorsIntoOutput ? out.write : err.write, STDERR_FILENO);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(options.executable.c_str()));
-    for (const auto& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    // A child that closes its input early must not kill us with SIGPIPE; the
-    // child itself starts with default signal handling and nothing blocked.
+    // A child that closes its input early must not kill us with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int spawned = posix_spawnp(&pid, options.executable.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = ChildProcess::spawn(options.executable, options.arguments,
+                                            {in.read, out.write, options.errorsIntoOutput ? out.write : err.write}, pid);
     Pipe::close(in.read);
     Pipe::close(out.write);
     Pipe::close(err.write);
@@ -110,9 +86,6 @@ Process::Outcome Process::run(const Options& options) {
     }
     outcome.launched = true;
     exchange(in, out, err, options.standardInput, outcome);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.status = ChildProcess::reap(pid);
     return outcome;
 }

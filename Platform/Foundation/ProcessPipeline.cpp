@@ -1,15 +1,12 @@
 #include "Platform/Foundation/ProcessPipeline.h"
 
+#include "Platform/Foundation/ChildProcess.h"
+
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -44,36 +41,8 @@ int openPipe(Descriptor& read, Descriptor& write) {
     return 0;
 }
 
-// Starts the program with the given descriptors as its standard input and
-// output (-1 keeps ours); the error number, 0 when it started.
 int spawn(const ProcessPipeline::Command& command, int input, int output, pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-
-    // We may ignore SIGPIPE ourselves; a first program whose reader is gone
-    // must still end as it would in a shell's pipeline.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv{const_cast<char*>(command.executable.c_str())};
-    for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const int result = posix_spawnp(&pid, command.executable.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
-
-void reap(pid_t pid) {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    return ChildProcess::spawn(command.executable, command.arguments, {input, output, -1}, pid);
 }
 
 std::string readToEnd(int fd) {
@@ -114,12 +83,12 @@ ProcessPipeline::Outcome ProcessPipeline::run(const Command& first, const Comman
     outputWrite.close();
     if (error) {
         outcome.error = cannotStart(second, error);
-        reap(firstPid);  // with its reader gone, it ends at its next write
+        ChildProcess::reap(firstPid);  // with its reader gone, it ends at its next write
         return outcome;
     }
     outcome.launched = true;
     outcome.output = readToEnd(outputRead.get());
-    reap(secondPid);
-    reap(firstPid);
+    ChildProcess::reap(secondPid);
+    ChildProcess::reap(firstPid);
     return outcome;
 }
