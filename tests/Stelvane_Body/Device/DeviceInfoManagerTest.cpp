@@ -177,7 +177,9 @@ TEST_F(CameraDisks, ConfigFileHoldsTheAlertDigitsOfTheThreeModels) {
         alertRecord(c.model, serial, c.alerts)->writeDeviceConfigFile();
 
         EXPECT_EQ(contents(system / "QKConfig.ini"), c.file) << c.model;
-        if (c.file) EXPECT_EQ(console.text(), "Set " + c.file->substr(0, c.file->size() - 1) + " to ini result: success\n");
+        if (c.file) {
+            EXPECT_EQ(console.text(), "Set " + c.file->substr(0, c.file->size() - 1) + " to ini result: success\n");
+        }
     }
 }
 
