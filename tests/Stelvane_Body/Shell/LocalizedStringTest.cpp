@@ -119,7 +119,7 @@ TEST(LocalizedStringTables, EnglishHoldsEveryKey) {
     const Bundle application(Bundle::applicationResourcePath());
     const auto saved = Bundle::preferredLanguages();
     Bundle::setPreferredLanguages({"en-US"});
-    constexpr std::string_view absent = "\x01absent";
+    constexpr std::string_view absent = "\x01" "absent";
     const auto expectAll = [&](const auto& keys, std::string_view table) {
         for (std::string_view key : keys)
             EXPECT_NE(application.localizedString(key, absent, table), absent) << table << ": " << key;

@@ -83,7 +83,9 @@ TEST_F(ReminderViewControllerTest, SecurityPreferencesOpenBeforeTheReminderGoes)
 
         const auto opened = host.opened();
         EXPECT_EQ(opened.size() - openedBefore, c.opens ? 1u : 0u);
-        if (c.opens) EXPECT_EQ(opened.back(), kSecurityPreferences);
+        if (c.opens) {
+            EXPECT_EQ(opened.back(), kSecurityPreferences);
+        }
         EXPECT_EQ(alerts, c.openFails ? std::vector<std::string>{"Fail / OK"} : std::vector<std::string>{});
         EXPECT_EQ(closures, c.dismissed ? 1 : 0);
         const bool showing = reminder->window() && reminder->window()->isVisible();
