@@ -38,6 +38,12 @@ std::string AppConfiguration::applicationIdentifier() {
     return Bundle::main()->identifier().value_or("com.Velmora.StelvaneBodyTrevAllo");
 }
 
+std::optional<std::filesystem::path> AppConfiguration::applicationSupportFolder() {
+    auto folders = FileManager::defaultManager().urls(SearchPathDirectory::applicationSupportDirectory);
+    if (folders.empty()) return std::nullopt;
+    return folders.front() / applicationIdentifier();
+}
+
 std::optional<URL> AppConfiguration::cloudServiceURL(std::string_view path) const {
     auto url = URL::parse(cloudServiceEndpoint + std::string(path));
     if (!url) return std::nullopt;

@@ -30,6 +30,9 @@ public:
     // What the application's folders are named after: its bundle identifier,
     // or "com.Velmora.StelvaneBodyTrevAllo" when the bundle has none.
     static std::string applicationIdentifier();
+    // The application's folder of the user's data folder, named after that
+    // identifier; absent when the user has no data folder.
+    static std::optional<std::filesystem::path> applicationSupportFolder();
 
     // The address of a path of the cloud service, when it may carry the token:
     // https, or plain http to this machine (the test services). Absent otherwise.

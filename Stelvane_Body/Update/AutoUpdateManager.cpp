@@ -152,11 +152,7 @@ void AutoUpdateManager::handleAnswer(const std::optional<std::string>& data, con
     updater.checkForUpdatesInBackground();
 }
 
-std::optional<fs::path> AutoUpdateManager::feedFolder() const {
-    const auto folders = FileManager::defaultManager().urls(SearchPathDirectory::applicationSupportDirectory);
-    if (folders.empty()) return std::nullopt;
-    return folders.front() / AppConfiguration::applicationIdentifier();
-}
+std::optional<fs::path> AutoUpdateManager::feedFolder() const { return AppConfiguration::applicationSupportFolder(); }
 
 std::optional<fs::path> AutoUpdateManager::saveAppcast(const std::string& appcast) {
     const auto folder = feedFolder();

@@ -24,8 +24,8 @@ constexpr std::string_view firmwareFolder = "StelvaneBody/BINFiles/";
 
 fs::path resourceFolder() {
     const FileManager& files = FileManager::defaultManager();
-    if (auto support = files.urls(SearchPathDirectory::applicationSupportDirectory); !support.empty()) {
-        fs::path folder = support.front() / AppConfiguration::applicationIdentifier();
+    if (auto support = AppConfiguration::applicationSupportFolder()) {
+        fs::path folder = *support;
         if (!files.fileExists(folder)) {
             try {
                 files.createDirectory(folder);
