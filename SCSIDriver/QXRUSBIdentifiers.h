@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-// The camera maker's USB vendor id, shared by the driver's match and the
-// application's USB watcher. No real vendor has this id.
-inline constexpr std::uint32_t kQXRUSBVendorID = 0xF5B7;
+// The camera maker's USB vendor id, a build constant.
+inline constexpr std::uint32_t kQXRUSBVendorID = QXR_USB_VENDOR_ID;
 
 // Product ids of cameras in mass-storage mode, the ones the driver takes.
 inline constexpr std::uint32_t kQXRFirstMassStorageProductID = 0x5000;

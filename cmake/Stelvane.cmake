@@ -3,7 +3,7 @@
 
 function(stelvane_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(FILTER found EXCLUDE REGEX "/tools/|/Stelvane_Body/main\\.cpp$")
+  list(FILTER found EXCLUDE REGEX "/tools/|/boot/|/Stelvane_Body/main\\.cpp$")
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
@@ -53,10 +53,12 @@ function(stelvane_tools dir)
   endforeach()
 endfunction()
 
+# The application's entry, started by the simulated Mac's boot (Simulator/boot),
+# which owns the process entry: the application itself sees only the platform.
 function(stelvane_application)
   set(entry ${CMAKE_SOURCE_DIR}/Stelvane_Body/main.cpp)
   if(EXISTS ${entry})
-    add_executable(Stelvane_Body ${entry})
+    add_executable(Stelvane_Body ${entry} ${CMAKE_SOURCE_DIR}/Simulator/boot/main.cpp)
     target_link_libraries(Stelvane_Body PRIVATE StelvaneBodyCore Simulator QXRSCSIDriver Platform)
   endif()
   if(EXISTS ${CMAKE_SOURCE_DIR}/Stelvane_Body/Resources)

@@ -3,7 +3,6 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/IOKit/IOCFPlugInInterface.h"
 #include "Platform/IOKit/IOUSBDeviceInterface.h"
-#include "SCSIDriver/QXRUSBIdentifiers.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Device/USBEventManager.h"
 #include "Stelvane_Body/Device/USBWatcherHandler.h"
@@ -14,6 +13,10 @@
 namespace {
 
 constexpr const char* kUSBDeviceClassName = "IOUSBDevice";
+// The camera maker's vendor id is a build constant; the product id is the
+// first of the mass-storage range the driver takes.
+constexpr UInt32 kCameraVendorID = QXR_USB_VENDOR_ID;
+constexpr UInt32 kDriverMatchProductID = 0x5000;
 
 struct DeviceIds {
     UInt16 vendor = 0;
@@ -73,8 +76,8 @@ USBWatcher::USBWatcher(std::weak_ptr<USBWatcherDelegate> delegate)
     watch(addedIterator, kIOMatchedNotification, usbDevices);
     watch(removedIterator, kIOTerminatedNotification, usbDevices);
     PropertyTable driverServices = IOServiceMatching(kQXRDriverClassName);
-    driverServices.insert_or_assign("idVendor", kQXRUSBVendorID);
-    driverServices.insert_or_assign("idProduct", kQXRFirstMassStorageProductID);
+    driverServices.insert_or_assign("idVendor", kCameraVendorID);
+    driverServices.insert_or_assign("idProduct", kDriverMatchProductID);
     watch(matchedIterator, kIOFirstMatchNotification, std::move(driverServices));
     CFRunLoopAddSource(CFRunLoopGetCurrent(), IONotificationPortGetRunLoopSource(notificationPort),
                        kCFRunLoopCommonModes);
