@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Bundle.h"
 
+#include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -70,12 +71,8 @@ std::vector<std::string> languagesFromEnvironment() {
             rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
         }
     }
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* locale = std::getenv(variable);
-        if (!locale || !*locale) continue;
-        if (auto tag = languageTag(locale); tag && std::ranges::find(tags, *tag) == tags.end())
-            tags.push_back(*tag);
-        break;
+    if (auto locale = Locale::environmentIdentifier()) {
+        if (auto tag = languageTag(*locale); tag && std::ranges::find(tags, *tag) == tags.end()) tags.push_back(*tag);
     }
     if (tags.empty()) tags.emplace_back("en");
     return tags;

@@ -31,7 +31,6 @@ public:
 
     // Switches the process to virtual time. Call once, before other threads start.
     static void useVirtualTime();
-    bool isVirtual() const { return virtual_; }
 
     Time now();
     void sleepFor(Duration d);

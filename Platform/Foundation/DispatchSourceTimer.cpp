@@ -81,8 +81,3 @@ void DispatchSourceTimer::cancel() {
     state_->cancelled = true;
     state_->disarmLocked();
 }
-
-bool DispatchSourceTimer::isCancelled() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->cancelled;
-}

@@ -18,7 +18,6 @@ public:
     void setEventHandler(DispatchQueue::Block handler);
     void resume();
     void cancel();
-    bool isCancelled() const;
 
     struct State;
 

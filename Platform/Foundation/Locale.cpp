@@ -11,26 +11,25 @@ namespace {
 std::mutex gCurrentMutex;
 std::optional<std::string> gCurrentOverride;
 
-std::string identifierFromEnvironment() {
+}  // namespace
+
+Locale::Locale(std::string identifier) : identifier_(std::move(identifier)) {}
+
+std::optional<std::string> Locale::environmentIdentifier() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (!value || !*value) continue;
         std::string id(value);
         id = id.substr(0, id.find_first_of(".@"));  // drop the encoding and modifier
-        if (id == "C" || id == "POSIX") return "en";
+        if (id.empty() || id == "C" || id == "POSIX") return std::nullopt;
         return id;
     }
-    return "en";
+    return std::nullopt;
 }
-
-
-}  // namespace
-
-Locale::Locale(std::string identifier) : identifier_(std::move(identifier)) {}
 
 Locale Locale::current() {
     std::lock_guard lock(gCurrentMutex);
-    return Locale(gCurrentOverride.value_or(identifierFromEnvironment()));
+    return Locale(gCurrentOverride ? *gCurrentOverride : environmentIdentifier().value_or("en"));
 }
 
 void Locale::setCurrentIdentifier(std::optional<std::string> identifier) {

@@ -12,6 +12,9 @@ public:
     // one a test set.
     static Locale current();
     static void setCurrentIdentifier(std::optional<std::string> identifier);
+    // The locale the environment names ("en_US" of "en_US.UTF-8"); absent for
+    // none, "C" or "POSIX".
+    static std::optional<std::string> environmentIdentifier();
 
     const std::string& identifier() const { return identifier_; }
     std::optional<std::string> regionCode() const;
