@@ -17,11 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string appSecret() {
-    const auto values = SettingsFile::read(AppConfiguration::settingsFile(),
-                                           {{AppDelegate::kAppSecretSetting, AppDelegate::kAppSecretVariable}},
-                                           "AppDelegate");
-    const auto secret = values.find(AppDelegate::kAppSecretSetting);
-    return secret == values.end() ? "" : secret->second;
+    return SettingsFile::value(AppConfiguration::settingsFile(),
+                               {AppDelegate::kAppSecretSetting, AppDelegate::kAppSecretVariable}, "AppDelegate");
 }
 
 // The user's region as the Traditional Chinese locale names it, whatever the user's language.

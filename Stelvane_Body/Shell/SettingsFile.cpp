@@ -44,3 +44,9 @@ std::map<std::string, std::string> SettingsFile::read(const std::optional<std::f
     }
     return values;
 }
+
+std::string SettingsFile::value(const std::optional<std::filesystem::path>& file, Key key, std::string_view owner) {
+    auto values = read(file, {key}, owner);
+    const auto found = values.find(key.name);
+    return found == values.end() ? "" : std::move(found->second);
+}

@@ -29,6 +29,8 @@ public:
     // `owner` names the reader in its console lines.
     static std::map<std::string, std::string> read(const std::optional<std::filesystem::path>& file,
                                                    const std::vector<Key>& keys, std::string_view owner);
+    // The one key's value; empty when neither the file nor the environment gives one.
+    static std::string value(const std::optional<std::filesystem::path>& file, Key key, std::string_view owner);
 
     // Sets the fields that have a value.
     template <class Config, std::size_t N>

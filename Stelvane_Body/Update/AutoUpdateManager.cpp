@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -39,10 +38,8 @@ URLSessionConfiguration atLeastTLS12() {
 // else "updatePublicKey" of the settings file. None is built in, so without
 // one no update installs.
 std::string updatePublicKey() {
-    const auto values = SettingsFile::read(AppConfiguration::settingsFile(),
-                                           {{"updatePublicKey", "STELVANE_UPDATE_PUBLIC_KEY"}}, "AutoUpdateManager");
-    const auto key = values.find("updatePublicKey");
-    return key == values.end() ? "" : key->second;
+    return SettingsFile::value(AppConfiguration::settingsFile(), {"updatePublicKey", "STELVANE_UPDATE_PUBLIC_KEY"},
+                               "AutoUpdateManager");
 }
 
 // The feed text of an answer {"result": {"appcast": "<rss ..."}}.
