@@ -2,21 +2,19 @@
 
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/FileManager.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 std::optional<std::string> contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
+    try {
+        return FileManager::defaultManager().contents(file);
+    } catch (const std::filesystem::filesystem_error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
