@@ -81,10 +81,7 @@ private:
 class SimulatedMac {
 public:
     SimulatedMac() {
-        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) {
-            if (const char* value = std::getenv(name)) environment_.set(name, value);
-            else environment_.unset(name);
-        }
+        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) environment_.remember(name);
         host.toolState().exportToChildren();
         SystemPaths::setRoot(host.root());
         SimulatedNetwork::setFlags(kSCNetworkReachabilityFlagsReachable);
