@@ -2,18 +2,7 @@
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Process.h"
-
-#include <unicode/unistr.h>
-
-namespace {
-
-std::string validUtf8(const std::string& bytes) {
-    std::string text;
-    icu::UnicodeString::fromUTF8(bytes).toUTF8String(text);
-    return text;
-}
-
-}  // namespace
+#include "Platform/Foundation/UnicodeText.h"
 
 namespace Shell {
 
@@ -33,7 +22,7 @@ Result run(const std::string& program, const std::vector<std::string>& arguments
         Log::system("Could not start " + program);
         return {"", kNotStarted};
     }
-    return {validUtf8(outcome.output), outcome.status};
+    return {UnicodeText::decodeUTF8(outcome.output), outcome.status};
 }
 
 }  // namespace Shell
