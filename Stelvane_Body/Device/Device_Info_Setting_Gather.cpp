@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/EnumSettings.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
@@ -15,7 +16,6 @@
 #include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -23,6 +23,7 @@
 #include <array>
 #include <cassert>
 #include <chrono>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -78,22 +79,9 @@ const CommandDictionary* setIn(const CommandSetCache& cache, std::string_view na
     return found == cache.end() ? nullptr : &found->second;
 }
 
-// The offsets at which the characters a reader counts end.
-std::vector<std::int32_t> characterEnds(const icu::UnicodeString& text) {
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
-    std::vector<std::int32_t> ends;
-    if (U_FAILURE(error)) return ends;
-    characters->setText(text);
-    for (std::int32_t end; (end = characters->next()) != icu::BreakIterator::DONE;) ends.push_back(end);
-    return ends;
-}
-
-std::size_t characterCount(const icu::UnicodeString& text) { return characterEnds(text).size(); }
-
 // Letters, marks and digits only.
-bool isAlphanumeric(const icu::UnicodeString& text) {
+bool isAlphanumeric(const std::string& utf8) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
     constexpr std::uint32_t alphanumerics = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
     for (int i = 0; i < text.length(); i = text.moveIndex32(i, 1))
         if ((U_GET_GC_MASK(text.char32At(i)) & alphanumerics) == 0) return false;
@@ -119,12 +107,9 @@ std::string acceptedModel(const std::string& reported) {
 // length - 1.
 std::string oldFirmwareVersion(const std::string& text) {
     const auto digit = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text.front()) - '0');
-    const icu::UnicodeString characters = icu::UnicodeString::fromUTF8(text);
-    const auto ends = characterEnds(characters);
-    if (ends.empty() || digit != ends.size() - 1) return text;
-    std::string version;
-    characters.tempSubString(ends.front()).toUTF8String(version);
-    return version;
+    const auto characters = UnicodeText::characters(UnicodeText::decodeUTF8(text));
+    if (characters.empty() || digit != characters.size() - 1) return text;
+    return std::accumulate(characters.begin() + 1, characters.end(), std::string());
 }
 
 std::string bytesUpToZero(const std::uint8_t* bytes, std::size_t length) {
@@ -283,13 +268,12 @@ bool Gathering::probe(const CommandDictionary& commands) {
 bool Gathering::probeUID(std::uint8_t code) {
     const auto text = camera_.text(code);
     if (!text) return false;
-    const icu::UnicodeString uid = icu::UnicodeString::fromUTF8(*text);
-    const std::size_t length = characterCount(uid);
+    const std::size_t length = UnicodeText::characterCount(*text);
     if (length < kShortestUID) return false;
     const std::string fields = "service = " + printed(camera_.service()) + ", cmd = " + std::to_string(code) +
                                ", uid = " + *text + ", length = " + std::to_string(length);
     Log::line("XXXXXXX " + fields);
-    if (!isAlphanumeric(uid)) return false;
+    if (!isAlphanumeric(*text)) return false;
     Log::line(fields);
     identity_.uid = *text;
     return true;
@@ -297,7 +281,7 @@ bool Gathering::probeUID(std::uint8_t code) {
 
 bool Gathering::probeInformation(std::uint8_t code) {
     const auto text = camera_.text(code);
-    if (!text || characterCount(icu::UnicodeString::fromUTF8(*text)) < 2) return false;
+    if (!text || UnicodeText::characterCount(*text) < 2) return false;
     const auto fields = fieldsOf(*text);
     if (fields.size() < 4) return false;
     identity_.firmware = fields[1];

@@ -1,29 +1,19 @@
 #include "Stelvane_Body/Device/USBDevice.h"
 
-#include <unicode/brkiter.h>
+#include "Platform/Foundation/UnicodeText.h"
+
 #include <unicode/unistr.h>
 
-#include <memory>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
 // The first `count` characters as the user sees them.
-std::string firstCharacters(const std::string& text, int count) {
-    const auto unicode = icu::UnicodeString::fromUTF8(text);
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
-    if (U_FAILURE(error)) return "";
-    characters->setText(unicode);
-    int32_t end = characters->first();
-    for (int i = 0; i < count; ++i) {
-        const int32_t next = characters->next();
-        if (next == icu::BreakIterator::DONE) break;
-        end = next;
-    }
-    std::string prefix;
-    unicode.tempSubString(0, end).toUTF8String(prefix);
-    return prefix;
+std::string firstCharacters(const std::string& text, std::size_t count) {
+    const auto characters = UnicodeText::characters(UnicodeText::decodeUTF8(text));
+    const auto end = characters.begin() + static_cast<std::ptrdiff_t>(std::min(count, characters.size()));
+    return std::accumulate(characters.begin(), end, std::string());
 }
 
 }  // namespace
