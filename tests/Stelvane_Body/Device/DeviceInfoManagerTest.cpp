@@ -1,5 +1,6 @@
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/Thread.h"
@@ -148,9 +149,9 @@ std::shared_ptr<DiskDriver_Parameter> alertRecord(const std::string& model, cons
 }
 
 std::optional<std::string> contents(const std::filesystem::path& file) {
-    if (!std::filesystem::exists(file)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const FileManager& files = FileManager::defaultManager();
+    if (!files.fileExists(file)) return std::nullopt;
+    return files.contents(file);
 }
 
 TEST_F(CameraDisks, ConfigFileHoldsTheAlertDigitsOfTheThreeModels) {
