@@ -8,14 +8,13 @@
 OSDefineMetaClassAndStructors(IOMemoryDescriptor, OSObject)
 
 IOMemoryDescriptor* IOMemoryDescriptor::withAddressRange(mach_vm_address_t address, mach_vm_size_t length,
-                                                         IOOptionBits options, task_t task) {
+                                                         IOOptionBits, task_t task) {
     if (!task || (address == 0 && length > 0) || KernelFaults::shouldFail(KernelFault::MemoryDescriptorCreation)) {
         return nullptr;
     }
     auto* descriptor = new IOMemoryDescriptor();
     descriptor->address_ = reinterpret_cast<std::uint8_t*>(address);
     descriptor->length_ = length;
-    descriptor->direction_ = options & kIODirectionInOut;
     return descriptor;
 }
 

@@ -24,11 +24,9 @@ public:
     IOByteCount readBytes(IOByteCount offset, void* bytes, IOByteCount length) const;
     IOByteCount writeBytes(IOByteCount offset, const void* bytes, IOByteCount length);
     IOByteCount getLength() const { return length_; }
-    IODirection getDirection() const { return direction_; }
 
 private:
     std::uint8_t* address_ = nullptr;
     IOByteCount length_ = 0;
-    IODirection direction_ = kIODirectionNone;
     std::atomic<int> prepared_{0};
 };

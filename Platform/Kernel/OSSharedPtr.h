@@ -39,8 +39,6 @@ public:
     void reset() {
         if (object_) std::exchange(object_, nullptr)->release();
     }
-    // Gives the reference to the caller.
-    T* detach() { return std::exchange(object_, nullptr); }
 
 private:
     T* object_ = nullptr;

@@ -21,8 +21,3 @@ void Task::setEntitlement(const std::string& name, PropertyValue value) {
     std::lock_guard lock(mutex_);
     entitlements_.insert_or_assign(name, std::move(value));
 }
-
-void Task::removeEntitlement(std::string_view name) {
-    std::lock_guard lock(mutex_);
-    if (auto found = entitlements_.find(name); found != entitlements_.end()) entitlements_.erase(found);
-}

@@ -22,7 +22,6 @@ public:
 
     std::optional<PropertyValue> entitlement(std::string_view name) const;
     void setEntitlement(const std::string& name, PropertyValue value);
-    void removeEntitlement(std::string_view name);
     bool isSuperuser() const { return superuser_; }
 
 private:
