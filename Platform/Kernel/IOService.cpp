@@ -42,11 +42,8 @@ bool IOService::attach(IOService* provider) { return attachToParent(provider); }
 void IOService::detach(IOService* provider) { detachFromParent(provider); }
 
 IOService* IOService::getProvider() const {
-    std::lock_guard lock(topologyMutex());
-    for (auto* parent : parentsLocked()) {
-        if (auto* service = OSDynamicCast(IOService, parent)) return service;
-    }
-    return nullptr;
+    const auto providers = serviceProviders();
+    return providers.empty() ? nullptr : providers.front();
 }
 
 std::vector<IOService*> IOService::serviceProviders() const {
