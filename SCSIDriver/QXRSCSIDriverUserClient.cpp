@@ -67,7 +67,6 @@ bool ThisClass::initWithTask(task_t owningTask, void* securityID, UInt32 type) {
     if (!entitlement || entitlement->boolean() != true) return false;
     IOLog("%s[%p]::%s(%p, %p, %u)\n", className(), static_cast<void*>(this), "initWithTask",
           static_cast<void*>(owningTask), securityID, type);
-    fTask = owningTask;
     fProvider = nullptr;
     return initialised;
 }

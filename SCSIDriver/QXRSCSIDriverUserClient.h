@@ -46,5 +46,4 @@ private:
     const char* className() const { return getMetaClass()->getClassName(); }
 
     com_velmora_driver_QXRSCSIDriver* fProvider = nullptr;
-    task_t fTask = nullptr;
 };
