@@ -78,10 +78,9 @@ bool com_velmora_driver_QXRSCSIDriver::start(IOService* provider) {
 bool com_velmora_driver_QXRSCSIDriver::InitializeDeviceSupport() { return super::InitializeDeviceSupport(); }
 
 std::optional<PropertyValue> com_velmora_driver_QXRSCSIDriver::getParentProperty(const char* key) const {
-    for (IOService* ancestor = getProvider(); ancestor; ancestor = ancestor->getProvider()) {
-        if (auto value = ancestor->getProperty(key)) return value;
-    }
-    return std::nullopt;
+    IOService* provider = getProvider();
+    if (!provider) return std::nullopt;
+    return provider->searchProperty(key, kIORegistryIterateParents | kIORegistryIterateRecursively);
 }
 
 IOReturn com_velmora_driver_QXRSCSIDriver::TWKSyncIO(TWKKind kind, IOMemoryDescriptor* buffer, UInt8 code,
