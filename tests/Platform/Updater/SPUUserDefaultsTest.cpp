@@ -3,15 +3,15 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/LogCapture.h"
 
-#include <QTemporaryDir>
+#include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(SPUUserDefaults, ValuesLastInTheFileAndADamagedFileStartsOver) {
-    QTemporaryDir folder;
-    const std::filesystem::path file = folder.filePath("data/UserDefaults.json").toStdString();
+    TemporaryFolder folder;
+    const std::filesystem::path file = folder.path() / "data/UserDefaults.json";
     SPUUserDefaults(file).setString("SUFeedURL", "file:///a/appcast.xml");
     SPUUserDefaults(file).setString("SUSkippedVersion", "2.1.0");
     const SPUUserDefaults defaults(file);

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "TestSigningKey.h"
 
-#include <QTemporaryDir>
+#include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@ namespace {
 using Result = SUSignatureVerifier::Result;
 
 TEST(SUSignatureVerifier, AcceptsOnlyTheApplicationKeysSignatureOfTheWholeArchive) {
-    QTemporaryDir folder;
-    const std::filesystem::path archive = folder.filePath("update.tar.gz").toStdString();
-    const std::filesystem::path empty = folder.filePath("empty").toStdString();
-    const std::filesystem::path tampered = folder.filePath("tampered").toStdString();
+    TemporaryFolder folder;
+    const std::filesystem::path archive = folder.path() / "update.tar.gz";
+    const std::filesystem::path empty = folder.path() / "empty";
+    const std::filesystem::path tampered = folder.path() / "tampered";
     const FileManager& files = FileManager::defaultManager();
     files.write(archive, "the new version");
     files.write(empty, "");
@@ -41,7 +41,7 @@ TEST(SUSignatureVerifier, AcceptsOnlyTheApplicationKeysSignatureOfTheWholeArchiv
         {"short signature", key.publicKeyBase64(), archive, signature.substr(0, 40), Result::invalid},
         {"no key", "", archive, signature, Result::noPublicKey},
         {"short key", key.publicKeyBase64().substr(0, 20), archive, signature, Result::noPublicKey},
-        {"missing archive", key.publicKeyBase64(), folder.filePath("missing").toStdString(), signature,
+        {"missing archive", key.publicKeyBase64(), folder.path() / "missing", signature,
          Result::unreadable},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,7 @@ void writeFiles(const fs::path& folder, const std::map<std::string, std::string>
 
 }  // namespace
 
-UpdaterTestBench::UpdaterTestBench() : root(folder.path().toStdString()) {
+UpdaterTestBench::UpdaterTestBench() : root(folder.path()) {
     host = {.name = "Stelvane Body",
             .version = "2.0.0",
             .publicEDKey = key.publicKeyBase64(),

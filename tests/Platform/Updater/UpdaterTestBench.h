@@ -3,7 +3,7 @@
 #include "Platform/Updater/SPUHostBundle.h"
 #include "TestSigningKey.h"
 
-#include <QTemporaryDir>
+#include "tests/fixtures/TemporaryFolder.h"
 
 #include <httplib.h>
 
@@ -35,7 +35,7 @@ public:
     // The installed files, name -> contents.
     std::map<std::string, std::string> installedFiles() const;
 
-    QTemporaryDir folder;
+    TemporaryFolder folder;
     std::filesystem::path root;
     TestSigningKey key;
     SPUHostBundle host;
