@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UnicodeText.h"
+#include "Stelvane_Body/Device/QXRModels.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <numeric>
 
@@ -18,19 +18,6 @@ constexpr std::size_t kHexGroup = 4;
 std::string joined(const std::vector<std::string>& characters, std::size_t from) {
     return std::accumulate(characters.begin() + static_cast<std::ptrdiff_t>(std::min(from, characters.size())),
                            characters.end(), std::string());
-}
-
-// An optional sign, then decimal digits only.
-std::optional<long> decimalInteger(const std::string& text) {
-    const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    if (text.size() == digits ||
-        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    long value = 0;
-    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
-    if (std::from_chars(begin, text.data() + text.size(), value).ec != std::errc()) return std::nullopt;
-    return value;
 }
 
 // The rule for a text whose first character alone may be the count.
@@ -86,8 +73,9 @@ std::string NvUSBcmd::readLengthPrefixedString(io_service_t service, std::uint8_
     const std::string text = readText(service, code, length, success, firstByte);
     if (text.empty()) return {};
     const auto characters = UnicodeText::characters(text);
-    const auto count = static_cast<long>(characters.size());
-    if (count >= 2 && decimalInteger(characters[0] + characters[1]) == count - 2) return joined(characters, 2);
+    const auto count = static_cast<std::int64_t>(characters.size());
+    if (count >= 2 && QXRModels::decimalInteger(characters[0] + characters[1]) == count - 2)
+        return joined(characters, 2);
     return afterDigitPrefix(characters, text);
 }
 

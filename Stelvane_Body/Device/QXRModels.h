@@ -53,8 +53,6 @@ constexpr const Model* find(std::string_view name) {
     return nullptr;
 }
 
-namespace detail {
-
 // An optional sign and at least one digit, nothing else, within 64 bits.
 constexpr std::optional<std::int64_t> decimalInteger(std::string_view text) {
     const bool negative = !text.empty() && text.front() == '-';
@@ -70,6 +68,8 @@ constexpr std::optional<std::int64_t> decimalInteger(std::string_view text) {
     }
     return value;
 }
+
+namespace detail {
 
 // A text with three or more dots loses its last dot and what follows.
 constexpr bool cutAtLastDot(std::string_view& text) {
@@ -98,7 +98,7 @@ constexpr std::int64_t versionNumber(std::string_view text) {
     std::int64_t weight = 10000;
     for (;;) {
         const auto dot = text.find('.');
-        const auto component = detail::decimalInteger(text.substr(0, dot));
+        const auto component = decimalInteger(text.substr(0, dot));
         std::int64_t term = 0;
         if (!component || __builtin_mul_overflow(*component, weight, &term) ||
             __builtin_add_overflow(sum, term, &sum))
