@@ -2,7 +2,6 @@
 
 #include "Platform/IOKit/IOObjectTable.h"
 
-#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <set>

@@ -3,8 +3,6 @@
 #include "Platform/IOKit/IOCFInterface.h"
 #include "Platform/Kernel/IOService.h"
 
-#include <optional>
-
 // A USB device as user space drives it. Opening is exclusive: while one
 // interface has the device open, every other open is refused. The ids are
 // the device's own and can be read without opening it, while it is there.
