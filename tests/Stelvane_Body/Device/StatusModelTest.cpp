@@ -6,11 +6,10 @@
 #include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRModels.h"
 #include "tests/fixtures/FakeCloud.h"
+#include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,12 +20,14 @@ protected:
     static void SetUpTestSuite() {
         data = new TemporaryFolder();
         cloud = new FakeCloud();
-        setenv("XDG_DATA_HOME", data->path().c_str(), 1);
-        setenv("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud->endpoint().c_str(), 1);
+        environment = new ScopedEnvironment();
+        environment->set("XDG_DATA_HOME", data->path().string());
+        environment->set("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud->endpoint());
         QXRCommand::rebuildCommandCache();
     }
     static void TearDownTestSuite() {
         MainLoop::runUntilIdle();  // the release-notes downloads end before the cloud goes
+        delete environment;
         delete cloud;
         delete data;
     }
@@ -62,6 +63,7 @@ protected:
     }
 
     static inline TemporaryFolder* data = nullptr;
+    static inline ScopedEnvironment* environment = nullptr;
     static inline FakeCloud* cloud = nullptr;
 };
 
