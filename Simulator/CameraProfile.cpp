@@ -193,13 +193,17 @@ fs::path CameraProfile::folder() {
 
 CameraProfile CameraProfile::named(const std::string& name) { return load(folder() / (name + ".json")); }
 
-std::vector<CameraProfile> CameraProfile::all() {
-    std::vector<fs::path> files;
+std::vector<std::string> CameraProfile::names() {
+    std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder()))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::ranges::sort(files);
+        if (entry.path().extension() == ".json") found.push_back(entry.path().stem().string());
+    std::ranges::sort(found);
+    return found;
+}
+
+std::vector<CameraProfile> CameraProfile::all() {
     std::vector<CameraProfile> profiles;
-    for (const auto& file : files) profiles.push_back(load(file));
+    for (const auto& name : names()) profiles.push_back(named(name));
     return profiles;
 }
 

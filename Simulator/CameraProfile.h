@@ -58,6 +58,8 @@ struct CameraProfile {
     // The profiles folder: $STELVANE_CAMERA_PROFILES, else the one beside these sources.
     static std::filesystem::path folder();
     static CameraProfile named(const std::string& name);
+    // The names of the folder's profiles, sorted.
+    static std::vector<std::string> names();
     // Every profile of the folder, by name.
     static std::vector<CameraProfile> all();
 

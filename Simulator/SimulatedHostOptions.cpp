@@ -92,13 +92,8 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
 }
 
 std::string SimulatedHostOptions::usage(const std::string& program) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(CameraProfile::folder())) {
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    }
-    std::ranges::sort(names);
     std::string profiles;
-    for (const auto& name : names) profiles += " " + name;
+    for (const auto& name : CameraProfile::names()) profiles += " " + name;
     return "Usage: " + program + " [options]\n"
            "Runs Stelvane Body on a simulated Mac with simulated cameras.\n\n"
            "  --camera PROFILE[+STATE...]  plug in a camera of that profile at start (repeatable);\n"
