@@ -18,10 +18,7 @@ using Options = SimulatedHostOptions;
 class SimulatedHostSetupTest : public testing::Test {
 protected:
     SimulatedHostSetupTest() {
-        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) {
-            if (const char* value = std::getenv(name)) environment.set(name, value);
-            else environment.unset(name);
-        }
+        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) environment.remember(name);
     }
 
     static Process::Outcome tool(const std::string& name, std::vector<std::string> arguments = {}) {
