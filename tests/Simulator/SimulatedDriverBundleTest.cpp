@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/SystemPaths.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
+#include "tests/fixtures/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,16 @@ namespace {
 
 class SimulatedDriverBundleTest : public testing::Test {
 protected:
-    SimulatedDriverBundleTest() { host.toolState().exportToChildren(); }
+    SimulatedDriverBundleTest() {
+        for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) environment.remember(name);
+        host.toolState().exportToChildren();
+    }
 
     static Process::Outcome tool(const std::string& name, std::vector<std::string> arguments = {}) {
         return Process::run({name, std::move(arguments)});
     }
 
+    ScopedEnvironment environment;
     SimulatedHost host;
     SimulatedDriverBundle bundle{host};
 };

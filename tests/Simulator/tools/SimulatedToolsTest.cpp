@@ -1,31 +1,24 @@
 #include "Simulator/SimulatedToolState.h"
 #include "Stelvane_Body/Device/Shell.h"
+#include "tests/fixtures/ExportedHostState.h"
+#include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A host state and one camera volume in a fresh folder, exported to children.
+// A host state exported to children and one camera volume in a fresh folder.
 class SimulatedTools : public testing::Test {
 protected:
-    static fs::path freshRoot() {
-        auto root = fs::temp_directory_path() / ("tools-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        return root;
-    }
-    void SetUp() override {
-        fs::create_directories(volume);
-        state.exportToChildren();
-    }
-    void TearDown() override { fs::remove_all(root); }
+    SimulatedTools() { fs::create_directories(volume); }
 
-    fs::path root = freshRoot();
-    fs::path volume = root / "Volumes" / "BODY CAM";
-    SimulatedToolState state{root / "host"};
+    ExportedHostState host;
+    SimulatedToolState& state = host.state();
+    TemporaryFolder folder;
+    const fs::path root = folder.path();
+    const fs::path volume = root / "Volumes" / "BODY CAM";
 };
 
 TEST_F(SimulatedTools, DiskutilUnmountsAndMountsAnAttachedVolume) {
