@@ -26,16 +26,17 @@ std::vector<OSSharedPtr<IOService>> driverServices() {
     return IOService::getMatchingServices({{"IOProviderClass", "com_velmora_driver_QXRSCSIDriver"}});
 }
 
-// A peripheral nub under a USB device with the given properties (ids on its
-// grandparent, as on a camera), with the driver loaded.
+// A peripheral nub under a USB interface and device with the given properties
+// (ids on its grandparent, as on a camera), with the driver loaded.
 class ProbeTest : public ::testing::Test {
 protected:
     ProbeTest() { host.loadDriver(); }
 
-    bool driverTakes(const PropertyTable& deviceProperties) {
+    bool driverTakes(const PropertyTable& deviceProperties, const PropertyTable& interfaceProperties = {}) {
         auto device = OSMakeShared<IOUSBDevice>();
         device->init(&deviceProperties);
         auto interface = OSMakeShared<IOUSBInterface>();
+        interface->init(&interfaceProperties);
         auto nub = IOSCSIPeripheralDeviceNub::withTarget(std::make_shared<VirtualCamera>(), 0);
         device->attachToParent(IORegistryEntry::getRegistryRoot());
         device->registerService();
@@ -70,16 +71,7 @@ TEST_F(ProbeTest, TakesOnlyTheMakersMassStorageProductIds) {
 }
 
 TEST_F(ProbeTest, TheNearestAncestorSuppliesAnId) {
-    auto device = OSMakeShared<IOUSBDevice>();
-    device->setProperty("idVendor", kQXRUSBVendorID);
-    device->setProperty("idProduct", 0x4000);
-    auto interface = OSMakeShared<IOUSBInterface>();
-    interface->setProperty("idProduct", 0x5001);
-    auto nub = IOSCSIPeripheralDeviceNub::withTarget(std::make_shared<VirtualCamera>(), 0);
-    device->attachToParent(IORegistryEntry::getRegistryRoot());
-    interface->attach(device.get());
-    nub->attach(interface.get());
-    nub->registerService();
+    EXPECT_TRUE(driverTakes({{"idVendor", kQXRUSBVendorID}, {"idProduct", 0x4000}}, {{"idProduct", 0x5001}}));
     EXPECT_EQ(driverServices().size(), 1u);
 }
 
