@@ -49,26 +49,26 @@ bool IOObjectTable::retain(Handle handle) {
     return true;
 }
 
+IOObjectTable::Object IOObjectTable::eraseLocked(std::map<Handle, Slot>::iterator slot) {
+    Object object = std::move(slot->second.object);
+    if (auto* entry = std::get_if<OSSharedPtr<IORegistryEntry>>(&object)) entryHandles_.erase(entry->get());
+    slots_.erase(slot);
+    return object;
+}
+
 bool IOObjectTable::release(Handle handle) {
-    OSSharedPtr<IORegistryEntry> last;  // freed outside the lock
+    Object last;  // freed outside the lock
     std::lock_guard lock(mutex_);
     auto found = slots_.find(handle);
     if (found == slots_.end()) return false;
-    if (--found->second.references > 0) return true;
-    if (auto* entry = std::get_if<OSSharedPtr<IORegistryEntry>>(&found->second.object)) {
-        last = *entry;
-        entryHandles_.erase(entry->get());
-    }
-    slots_.erase(found);
+    if (--found->second.references == 0) last = eraseLocked(found);
     return true;
 }
 
 void IOObjectTable::remove(Handle handle) {
+    Object last;  // freed outside the lock
     std::lock_guard lock(mutex_);
-    auto found = slots_.find(handle);
-    if (found == slots_.end()) return;
-    if (auto* entry = std::get_if<OSSharedPtr<IORegistryEntry>>(&found->second.object)) entryHandles_.erase(entry->get());
-    slots_.erase(found);
+    if (auto found = slots_.find(handle); found != slots_.end()) last = eraseLocked(found);
 }
 
 std::size_t IOObjectTable::endTask(task_t task) {

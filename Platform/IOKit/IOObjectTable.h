@@ -54,6 +54,8 @@ private:
         Object object;
         int references = 1;
     };
+    // Under the mutex; the object is returned so that it is freed outside it.
+    Object eraseLocked(std::map<Handle, Slot>::iterator slot);
 
     mutable std::mutex mutex_;
     std::map<Handle, Slot> slots_;
