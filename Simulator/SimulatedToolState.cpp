@@ -1,5 +1,7 @@
 #include "Simulator/SimulatedToolState.h"
 
+#include "Platform/Foundation/Bundle.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -48,7 +50,7 @@ std::optional<SimulatedToolState> SimulatedToolState::forTool(const std::string&
 }
 
 void SimulatedToolState::exportToChildren() const {
-    const auto tools = (fs::read_symlink("/proc/self/exe").parent_path() / "simulated-tools").string();
+    const auto tools = (Bundle::executablePath().parent_path() / "simulated-tools").string();
     const char* current = std::getenv("PATH");
     std::string path = current ? current : "";
     if (path != tools && !path.starts_with(tools + ":")) path = path.empty() ? tools : tools + ":" + path;

@@ -109,9 +109,14 @@ void Bundle::setMain(std::shared_ptr<const Bundle> bundle) {
     mainSlot().store(std::move(bundle));
 }
 
+fs::path Bundle::executablePath() {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error);
+}
+
 fs::path Bundle::applicationResourcePath() {
     std::error_code error;
-    const fs::path besideExecutable = fs::read_symlink("/proc/self/exe", error).parent_path() / "Resources";
+    const fs::path besideExecutable = executablePath().parent_path() / "Resources";
     if (fs::is_directory(besideExecutable, error)) return besideExecutable;
     if (const char* build = std::getenv("STELVANE_BUILD_DIR")) {
         const fs::path inBuildTree = fs::path(build) / "bin" / "Resources";

@@ -31,6 +31,8 @@ public:
     static std::shared_ptr<const Bundle> main();
     // Puts another bundle in its place (tests).
     static void setMain(std::shared_ptr<const Bundle> bundle);
+    // The running program's file.
+    static std::filesystem::path executablePath();
     // Resources beside the executable, else those of the build tree that
     // STELVANE_BUILD_DIR names.
     static std::filesystem::path applicationResourcePath();

@@ -74,8 +74,7 @@ AutoUpdateManager::AutoUpdateManager(Token, Configuration configuration)
 
 SPUHostBundle AutoUpdateManager::hostBundle() const {
     const auto bundle = Bundle::main();
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    const fs::path executable = Bundle::executablePath();
     const fs::path dataFolder = feedFolder().value_or(FileManager::defaultManager().temporaryDirectory() /
                                                       AppConfiguration::applicationIdentifier());
     return {.name = bundle->name().value_or("Stelvane Body"),

@@ -164,13 +164,7 @@ TEST_P(EveryProfile, GathersToItsExpectedRecord) {
                                                           : std::nullopt);
 }
 
-std::vector<std::string> profileNames() {
-    std::vector<std::string> names;
-    for (const CameraProfile& profile : CameraProfile::all()) names.push_back(profile.name);
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Profiles, EveryProfile, ::testing::ValuesIn(profileNames()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Profiles, EveryProfile, ::testing::ValuesIn(CameraProfile::names()), [](const auto& info) {
     std::string name = info.param;
     std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
