@@ -15,6 +15,11 @@ struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
     }
     void reboot(const std::shared_ptr<VirtualCamera>& camera, Duration away);
     void plugAfter(std::shared_ptr<VirtualCamera> camera, Duration away);
+    // A return is counted from the moment it is decided, before any queue
+    // hop, so settle() never sees a quiet simulator that is about to move.
+    void expectReturn();
+    void scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away);
+    void endReturn();
 
     SimulatedHost& host;
     DispatchQueue queue{"com.velmora.simulator.re-enumeration"};
@@ -33,16 +38,26 @@ void CameraReEnumerator::State::reboot(const std::shared_ptr<VirtualCamera>& cam
 }
 
 void CameraReEnumerator::State::plugAfter(std::shared_ptr<VirtualCamera> camera, Duration away) {
-    {
-        std::lock_guard lock(Clock::shared().mutex());
-        ++pending;
-    }
+    expectReturn();
+    scheduleReturn(std::move(camera), away);
+}
+
+void CameraReEnumerator::State::expectReturn() {
+    std::lock_guard lock(Clock::shared().mutex());
+    ++pending;
+}
+
+void CameraReEnumerator::State::scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away) {
     queue.asyncAfter(away, [state = shared_from_this(), camera = std::move(camera)] {
         if (!state->isOver()) state->host.plug(camera);
-        std::lock_guard lock(Clock::shared().mutex());
-        --state->pending;
-        state->returned.notifyAll();
+        state->endReturn();
     });
+}
+
+void CameraReEnumerator::State::endReturn() {
+    std::lock_guard lock(Clock::shared().mutex());
+    --pending;
+    returned.notifyAll();
 }
 
 CameraReEnumerator::CameraReEnumerator(SimulatedHost& host) : state_(std::make_shared<State>(host)) {}
@@ -65,8 +80,12 @@ void CameraReEnumerator::rebootOnLeaving(const std::shared_ptr<VirtualCamera>& c
     camera->setLeaveBus([weakState, leaving, away] {
         auto state = weakState.lock();
         if (!state) return;
+        state->expectReturn();
         state->queue.async([state, leaving, away] {
-            if (auto gone = leaving.lock(); gone && !state->isOver()) state->reboot(gone, away);
+            auto gone = leaving.lock();
+            if (!gone || state->isOver()) return state->endReturn();
+            state->host.unplug(*gone);
+            state->scheduleReturn(gone, away);
         });
     });
 }

@@ -25,14 +25,14 @@
 // The maker's web site, cloud and analytics service of the whole test
 // program, one loopback server: the application reads its settings once.
 inline FakeCloud& makerSite() {
-    static FakeCloud* site = [] {
-        auto* cloud = new FakeCloud();
-        ::setenv("STELVANE_MAKER_WEB_SITE", cloud->endpoint().c_str(), 1);
-        ::setenv("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud->endpoint().c_str(), 1);
-        cloud->serveFile("/", FakeCloud::Answer::text("", 200));
+    static FakeCloud& site = []() -> FakeCloud& {
+        FakeCloud& cloud = FakeCloud::keepUntilTheTestsEnd(std::make_unique<FakeCloud>());
+        ::setenv("STELVANE_MAKER_WEB_SITE", cloud.endpoint().c_str(), 1);
+        ::setenv("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud.endpoint().c_str(), 1);
+        cloud.serveFile("/", FakeCloud::Answer::text("", 200));
         return cloud;
     }();
-    return *site;
+    return site;
 }
 
 // A usage event as the analytics service received it.
