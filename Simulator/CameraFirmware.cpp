@@ -2,9 +2,7 @@
 
 #include "Stelvane_Body/Device/TimeLapseCodec.h"
 
-#include <unicode/unistr.h>
-
-#include <cstdio>
+#include <algorithm>
 
 namespace {
 
@@ -35,18 +33,6 @@ Bytes littleEndian(std::uint32_t word) {
             static_cast<std::uint8_t>(word >> 24)};
 }
 
-// Two marker characters, then four hex digits a character.
-std::string hexUnicode(const std::string& label) {
-    const icu::UnicodeString characters = icu::UnicodeString::fromUTF8(label);
-    std::string hex = "FF";
-    for (int i = 0; i < characters.length(); ++i) {
-        char group[5];
-        std::snprintf(group, sizeof group, "%04x", static_cast<unsigned>(characters.charAt(i)));
-        hex += group;
-    }
-    return hex;
-}
-
 // The old firmware's version answer may start with a digit giving its length - 1.
 std::string oldFirmwareVersion(const CameraProfile& profile) {
     if (!profile.firmwareLengthDigit) return profile.firmware;
@@ -56,11 +42,14 @@ std::string oldFirmwareVersion(const CameraProfile& profile) {
 }  // namespace
 
 CameraFirmware::CameraFirmware(CameraProfile profile)
-    : profile_(std::move(profile)), commands_(profile_.commandSetName()) {
+    : profile_(std::move(profile)),
+      commands_(profile_.commandSetName()),
+      battery_(profile_.document.value("battery", nlohmann::json::object())),
+      statusValues_(profile_) {
     answerIdentity();
+    answerSettings();
     answerLabels();
     answerStates();
-    answerSettings();
 }
 
 void CameraFirmware::answerIdentity() {
@@ -72,9 +61,8 @@ void CameraFirmware::answerIdentity() {
 }
 
 void CameraFirmware::answerLabels() {
-    for (const char* command : {"QXR_UTF8_USERLABEL", "QXR_USERLABEL", "QXR_GetPersonalStamp"})
-        commands_.on(command, reading(text(profile_.label)));
-    commands_.on("QXR_UNICODE_USERLABEL", reading(text(hexUnicode(profile_.label))));
+    commands_.on("QXR_GetPersonalStamp", reading(text(profile_.label)));
+    statusValues_.answer(commands_);
 }
 
 // The application asks whether the camera is password-protected through its
@@ -84,10 +72,13 @@ void CameraFirmware::answerStates() {
     commands_.on("QXR_IS_ENCRYPT", reading(byte(profile_.encrypted)));
     commands_.on("QXR_LOCKABLE", reading(byte(profile_.encrypted)));
     commands_.on("QXR_SD_CARD_STATUS", reading(byte(profile_.cardError)));
+    battery_.answer(commands_);
 }
 
+// The settings the status page writes are the status values' own.
 void CameraFirmware::answerSettings() {
     for (EnumSettings setting : allCases<EnumSettings>()) {
+        if (std::ranges::count(CameraStatusValues::kHeldSettings, setting)) continue;
         const auto held = profile_.settings.find(setting);
         Bytes answer;
         if (setting == EnumSettings::TIME_ZONE) {

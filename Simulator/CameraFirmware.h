@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Platform/Foundation/Clock.h"
+#include "Simulator/CameraBattery.h"
 #include "Simulator/CameraProfile.h"
+#include "Simulator/CameraStatusValues.h"
 #include "Simulator/CommandSetResponder.h"
 
 #include <filesystem>
@@ -14,7 +16,8 @@
 // The firmware of a camera of one profile: it speaks its command set and
 // answers what the application asks when it gathers a camera (identity,
 // label, lock, encryption, card state, the settings) with the profile's
-// values, in the forms its set uses. It keeps every data phase it was sent,
+// values, in the forms its set uses, and keeps its battery and what the
+// status page writes. It keeps every data phase it was sent,
 // with the time on the clock, for tests to follow the host's exchange.
 class CameraFirmware : public VendorResponder, public std::enable_shared_from_this<CameraFirmware> {
 public:
@@ -29,6 +32,8 @@ public:
 
     const CameraProfile& profile() const { return profile_; }
     const std::string& setName() const { return commands_.setName(); }
+    CameraBattery& battery() { return battery_; }
+    CameraStatusValues& statusValues() { return statusValues_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
@@ -48,6 +53,8 @@ private:
 
     const CameraProfile profile_;
     CommandSetResponder commands_;
+    CameraBattery battery_;
+    CameraStatusValues statusValues_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

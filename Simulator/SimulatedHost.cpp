@@ -1,6 +1,7 @@
 #include "Simulator/SimulatedHost.h"
 
 #include "Platform/DiskArbitration/DAMountTable.h"
+#include "Platform/Foundation/VolumeCapacity.h"
 #include "Platform/Kernel/IOCatalogue.h"
 #include "Platform/Kernel/IOKernel.h"
 #include "Platform/Kernel/IOMedia.h"
@@ -46,6 +47,14 @@ void SimulatedHost::start() {
     DAMountTable::setLookup([state = toolState_](std::string_view bsdName) {
         return state.mountedVolume(std::string(bsdName));
     });
+    VolumeCapacity::setLookup([this](const fs::path& folder) -> std::optional<std::int64_t> {
+        std::lock_guard lock(mutex_);
+        const fs::path asked = (folder / "").lexically_normal();
+        for (const auto& plugged : plugged_)
+            if ((volumeFolder(*plugged.camera) / "").lexically_normal() == asked)
+                return plugged.camera->volumeFreeBytes();
+        return std::nullopt;
+    });
 }
 
 SimulatedHost::~SimulatedHost() {
@@ -59,6 +68,7 @@ SimulatedHost::~SimulatedHost() {
     IOKernel::reset();
     IOService::removeObserver(observer_);
     DAMountTable::setLookup(nullptr);
+    VolumeCapacity::setLookup(nullptr);
     if (temporaryRoot_) {
         std::error_code ignored;
         fs::remove_all(root_, ignored);

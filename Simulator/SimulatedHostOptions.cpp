@@ -33,6 +33,7 @@ Options::Camera cameraOf(const std::string& text) {
         if (state == "locked") camera.locked = true;
         else if (state == "encrypted") camera.encrypted = true;
         else if (state == "card-error") camera.cardError = true;
+        else if (state == "charger") camera.charger = true;
         else fail("no camera state \"" + state + "\" in \"" + text + "\"");
         end = next;
     }
@@ -97,7 +98,8 @@ std::string SimulatedHostOptions::usage(const std::string& program) {
     return "Usage: " + program + " [options]\n"
            "Runs Stelvane Body on a simulated Mac with simulated cameras.\n\n"
            "  --camera PROFILE[+STATE...]  plug in a camera of that profile at start (repeatable);\n"
-           "                               STATE is locked, encrypted or card-error\n"
+           "                               STATE is locked, encrypted, card-error or charger\n"
+           "                               (its battery charges; without, it drains)\n"
            "  --no-camera                  start with no camera plugged in\n"
            "  --driver-not-installed       the camera driver is missing from /Library/Extensions\n"
            "  --driver-not-loaded          the driver is installed but not loaded: the application\n"

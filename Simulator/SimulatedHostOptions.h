@@ -17,6 +17,7 @@ struct SimulatedHostOptions {
         bool locked = false;
         bool encrypted = false;
         bool cardError = false;
+        bool charger = false;  // its charger attached
 
         bool operator==(const Camera&) const = default;
     };

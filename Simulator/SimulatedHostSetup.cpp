@@ -27,6 +27,7 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
         throw std::runtime_error("camera profile " + camera.profile + ": " + problems.front());
     }
     auto firmware = std::make_shared<CameraFirmware>(std::move(profile));
+    if (camera.charger) firmware->battery().attachCharger(true);
     auto virtualCamera = firmware->makeCamera();
     host_->plug(virtualCamera);
     firmware->prepareVolume(host_->volumeFolder(*virtualCamera));

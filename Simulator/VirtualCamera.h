@@ -5,6 +5,7 @@
 #include "SCSIDriver/QXRUSBIdentifiers.h"
 #include "Simulator/CameraScript.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,8 @@ public:
         bool partitioned = true;
     };
 
+    static constexpr std::int64_t kDefaultVolumeFreeBytes = 21'474'836'480;  // 20 GiB
+
     VirtualCamera();
     explicit VirtualCamera(Identity identity) : identity_(std::move(identity)) {}
 
@@ -41,6 +44,10 @@ public:
     std::vector<VendorCommand> vendorCommands() const;
     std::size_t statusPolls() const;
     void clearReceived();
+
+    // The free bytes its volume reports.
+    std::int64_t volumeFreeBytes() const { return volumeFreeBytes_; }
+    void setVolumeFreeBytes(std::int64_t bytes) { volumeFreeBytes_ = bytes; }
 
     // The bus the camera is plugged into tells it how to leave (null: unplugged).
     void setLeaveBus(std::function<void()> leave);
@@ -57,6 +64,7 @@ private:
     const Identity identity_;
     CameraScript script_;
     mutable std::mutex mutex_;
+    std::atomic<std::int64_t> volumeFreeBytes_{kDefaultVolumeFreeBytes};
     std::shared_ptr<VendorResponder> firmware_;
     std::vector<SCSICommand> received_;
     std::function<void()> leaveBus_;

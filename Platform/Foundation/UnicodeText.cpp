@@ -1,6 +1,8 @@
 #include "Platform/Foundation/UnicodeText.h"
 
+#include <unicode/locid.h>
 #include <unicode/ubrk.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 #include <unicode/utext.h>
@@ -57,4 +59,12 @@ std::string UnicodeText::fromScalar(char32_t scalar) {
     int32_t length = 0;
     U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(scalar));
     return std::string(bytes, static_cast<std::size_t>(length));
+}
+
+std::string UnicodeText::uppercased(std::string_view utf8) {
+    std::string upper;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
+        .toUpper(icu::Locale::getRoot())
+        .toUTF8String(upper);
+    return upper;
 }
