@@ -14,10 +14,14 @@ namespace {
 
 constexpr int kLastTick = 50;
 
-io_service_t currentService() {
+// The service with a reference of its own, taken under the lock, so that the
+// handler clearing it (a removal, another match, the next wait) cannot free it.
+io_service_t retainedCurrentService() {
     auto& handler = *USBWatcherHandler::shared();
     std::lock_guard guard(handler.lock);
-    return handler.service;
+    const io_service_t service = handler.service;
+    if (service) IOObjectRetain(service);
+    return service;
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ void FindQXR(std::function<void(bool found, io_service_t service)> completion) {
                 completion(false, 0);
                 return;
             }
-            if (const io_service_t service = currentService()) {
+            if (const io_service_t service = retainedCurrentService()) {
                 completion(true, service);
                 return;
             }

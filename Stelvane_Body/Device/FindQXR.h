@@ -7,6 +7,7 @@
 // Waits for the driver service of a camera that re-enumerates: makes
 // USBWatcherHandler's service absent, then looks at it once a second, on a
 // background queue, until the watcher has set it again (true and the
-// service, which the handler holds) or 50 s have passed (false and 0).
-// Returns at once; the completion runs once, on that queue.
+// service) or 50 s have passed (false and 0). The service comes with a
+// reference of its own, which the completion's owner releases. Returns at
+// once; the completion runs once, on that queue.
 void FindQXR(std::function<void(bool found, io_service_t service)> completion);

@@ -1,10 +1,12 @@
 #include "Stelvane_Body/Device/FindQXR.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -54,13 +56,14 @@ protected:
     std::vector<Outcome> outcomes;
 };
 
-TEST_F(FindQXRTest, ReportsTheServiceAtTheFirstLookAfterTheDriverCameBack) {
+TEST_F(FindQXRTest, ReportsTheServiceAtTheFirstLookAfterTheDriverCameBackWithAReferenceOfItsOwn) {
     const auto camera = plug("QXRKEV");
     watcher = std::make_unique<USBWatcher>(USBWatcherHandler::shared());
     waitPastQuickRemoval();
 
     const auto start = Clock::shared().now();
     find();
+    const std::size_t handles = IOObjectLiveHandleCount();
     reEnumerator.reboot(camera, 3500ms);
     ASSERT_TRUE(runUntilReported());
     MainLoop::runFor(10s);
@@ -69,10 +72,26 @@ TEST_F(FindQXRTest, ReportsTheServiceAtTheFirstLookAfterTheDriverCameBack) {
     EXPECT_TRUE(outcome[0].found);
     EXPECT_EQ(outcome[0].at - start, 4s);
     EXPECT_TRUE(outcome[0].onBackgroundQueue);
-    const io_service_t current = deviceInfoManager().findDriverService(serialOf(*camera));
-    EXPECT_EQ(outcome[0].service, current) << "the driver service matched after the reboot";
-    IOObjectRelease(current);
     EXPECT_EQ(console.count("FindQXR timerCounter = "), 4u);
+
+    // The handler lets go of the service, as a removal or the next wait does;
+    // the handle given to the completion keeps working until its owner releases it.
+    {
+        auto& shared = *USBWatcherHandler::shared();
+        std::lock_guard guard(shared.lock);
+        shared.service.reset();
+    }
+    std::array<std::uint8_t, 4> reply{};
+    EXPECT_TRUE(readCommand(outcome[0].service, 0x28, reply.data(), reply.size()));
+    EXPECT_FALSE(console.contains("IOServiceOpen returned"));
+    std::uint64_t reportedId = 0, currentId = 0;
+    EXPECT_EQ(IORegistryEntryGetRegistryEntryID(outcome[0].service, &reportedId), KERN_SUCCESS);
+    const io_service_t current = deviceInfoManager().findDriverService(serialOf(*camera));
+    IORegistryEntryGetRegistryEntryID(current, &currentId);
+    EXPECT_EQ(reportedId, currentId) << "the driver service matched after the reboot";
+    IOObjectRelease(current);
+    IOObjectRelease(outcome[0].service);
+    EXPECT_EQ(IOObjectLiveHandleCount(), handles);
 }
 
 TEST_F(FindQXRTest, GivesUpAfterFiftySecondsWithoutACamera) {
