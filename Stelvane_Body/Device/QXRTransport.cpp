@@ -65,6 +65,10 @@ std::uint32_t littleEndianWord(const Structure& bytes, std::size_t offset) {
            std::uint32_t{bytes[offset + 2]} << 16 | std::uint32_t{bytes[offset + 3]} << 24;
 }
 
+// Whether the calling thread's last command was given up because the camera
+// never reported it finished.
+thread_local bool tLastCommandTimedOut = false;
+
 bool waitUntilDone(io_service_t service) {
     Connection connection(service);
     if (!connection) return false;
@@ -83,31 +87,50 @@ bool waitUntilDone(io_service_t service) {
         Clock::shared().sleepFor(100ms);
     }
     Log::console("Command is still running 1 min!\n");
+    tLastCommandTimedOut = true;
     return false;
+}
+
+// Runs the steps of one command with the camera to itself. Where it cannot
+// have it (another command holds it and this one is on the main thread), the
+// command fails as one the driver refuses to open for.
+template <class Steps>
+bool exclusively(io_service_t service, Steps steps) {
+    tLastCommandTimedOut = false;
+    ServiceCommandLock exclusive(service);
+    if (!exclusive) {
+        printCode("UserClientOpenResult returned 0x%08x\n\n", kIOReturnExclusiveAccess);
+        return false;
+    }
+    return steps();
 }
 
 // One command: its data phase on a first connection, then the wait on a
 // second; true when the data call succeeded and the camera finished.
 template <class DataPhase>
-bool runCommand(io_service_t service, DataPhase dataPhase) {
-    ServiceCommandLock exclusive(service);
-    kern_return_t result;
-    {
-        Connection connection(service);
-        if (!connection) return false;
-        // A refused open shows in the calls that follow.
-        connection.open();
-        result = dataPhase(connection);
+bool runCommand(io_service_t service, std::uint32_t length, DataPhase dataPhase) {
+    if (length > kQXRMaxTransferLength) {
+        tLastCommandTimedOut = false;
+        return false;
     }
-    const bool done = waitUntilDone(service);
-    return result == kIOReturnSuccess && done;
+    return exclusively(service, [&] {
+        kern_return_t result;
+        {
+            Connection connection(service);
+            if (!connection) return false;
+            // A refused open shows in the calls that follow.
+            connection.open();
+            result = dataPhase(connection);
+        }
+        const bool done = waitUntilDone(service);
+        return result == kIOReturnSuccess && done;
+    });
 }
 
 }  // namespace
 
 bool readCommand(io_service_t service, std::uint8_t code, std::uint8_t* buffer, std::uint32_t length) {
-    if (length > kQXRMaxTransferLength) return false;
-    return runCommand(service, [&](const Connection& connection) {
+    return runCommand(service, length, [&](const Connection& connection) {
         Structure output;
         connection.read({code, length, 1}, output);
         Clock::shared().sleepFor(50ms);
@@ -118,8 +141,7 @@ bool readCommand(io_service_t service, std::uint8_t code, std::uint8_t* buffer, 
 }
 
 bool writeCommand(io_service_t service, std::uint8_t code, const std::uint8_t* data, std::uint32_t length) {
-    if (length > kQXRMaxTransferLength) return false;
-    return runCommand(service, [&](const Connection& connection) {
+    return runCommand(service, length, [&](const Connection& connection) {
         Structure input{};
         if (length > 0) std::memcpy(input.data(), data, length);
         const std::uint64_t scalars[] = {code, length};
@@ -129,9 +151,10 @@ bool writeCommand(io_service_t service, std::uint8_t code, const std::uint8_t* d
 }
 
 bool waitCommandDone(io_service_t service) {
-    ServiceCommandLock exclusive(service);
-    return waitUntilDone(service);
+    return exclusively(service, [&] { return waitUntilDone(service); });
 }
+
+bool lastCommandTimedOut() { return tLastCommandTimedOut; }
 
 CommandStatus readCommandStatus(io_connect_t connection) {
     Structure output{};

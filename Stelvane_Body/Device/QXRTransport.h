@@ -6,7 +6,9 @@
 
 // The driver transport: one camera command over the driver's user client.
 // Every function is synchronous on the calling thread and opens and closes
-// its own connections; a service handle given to it is never released.
+// its own connections; a service handle given to it is never released. The
+// commands to one camera take turns; one on the main thread that would have
+// to wait for another's fails at once instead.
 
 inline constexpr const char* kQXRDriverClassName = "com_velmora_driver_QXRSCSIDriver";
 inline constexpr std::uint32_t kQXRMaxTransferLength = 256;
@@ -35,6 +37,9 @@ bool writeCommand(io_service_t service, std::uint8_t code, const std::uint8_t* d
 // True when the camera reported the command finished or left the bus; false
 // when no connection could be made or it still ran after about a minute.
 bool waitCommandDone(io_service_t service);
+// Whether the last command of the calling thread failed because the camera
+// still ran it after about a minute, as opposed to not being reachable.
+bool lastCommandTimedOut();
 CommandStatus readCommandStatus(io_connect_t connection);
 // The driver service at that position, which the caller owns, or 0.
 io_service_t findDriverServiceAtIndex(std::int32_t index);

@@ -1,5 +1,6 @@
 #include "Stelvane_Body/Device/ServiceCommandLock.h"
 
+#include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/NSLock.h"
 
 #include <map>
@@ -33,11 +34,16 @@ ServiceCommandLock::ServiceCommandLock(io_service_t service) {
         ++entry->users;
         entry_ = entry;
     }
-    entry_->lock.lock();
+    if (MainLoop::isMainThread()) {
+        held_ = entry_->lock.tryLock();
+    } else {
+        entry_->lock.lock();
+        held_ = true;
+    }
 }
 
 ServiceCommandLock::~ServiceCommandLock() {
-    entry_->lock.unlock();
+    if (held_) entry_->lock.unlock();
     std::lock_guard guard(table().mutex);
     if (--entry_->users == 0) table().entries.erase(key_);
 }

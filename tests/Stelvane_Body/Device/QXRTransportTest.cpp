@@ -69,6 +69,7 @@ TEST_F(TransportTest, ACameraThatNeverFinishesGivesUpAfter601Polls) {
     EXPECT_EQ(camera->statusPolls(), 601u);
     EXPECT_EQ(elapsed(), 60100ms);
     EXPECT_EQ(console.text(), "Command is still running 1 min!\n");
+    EXPECT_TRUE(lastCommandTimedOut());
     expectEverythingClosed();
 }
 
@@ -114,6 +115,7 @@ TEST_F(TransportTest, AStaleServiceFailsAtTheOpenAndLeavesTheBuffer) {
     EXPECT_FALSE(readCommand(service, 0x28, buffer.data(), buffer.size()));
     EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{0xEE, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(console.text(), "IOServiceOpen returned 0xe00002c0\n\n");
+    EXPECT_FALSE(lastCommandTimedOut()) << "a camera not there is not one that never finishes";
 }
 
 TEST_F(TransportTest, ADriverHeldByAnotherClientFailsTheWaitAtItsOpen) {
@@ -149,6 +151,35 @@ TEST_F(TransportTest, CommandsToOneCameraFromTwoThreadsTakeTurnsAndBothSucceed) 
                                           [](const VendorCommand& c) { return c.kind == Kind::Write; });
     EXPECT_EQ(std::prev(secondWrite)->kind, Kind::Status);
     EXPECT_GE(elapsed(), 2s);
+}
+
+TEST_F(TransportTest, ACommandOnTheMainThreadWhileAWorkerHoldsTheCameraFailsAtOnce) {
+    camera->script().finishAfter(0x30, 1s);
+    const std::uint8_t data = 1;
+    bool workers = false;
+    Thread worker([&] { workers = writeCommand(service, 0x30, &data, 1); });
+    // Once its write is sent the worker holds the camera until it finishes, a second later.
+    for (int look = 0; look < 10 && camera->vendorCommands().empty(); ++look) Clock::shared().sleepFor(10ms);
+    ASSERT_FALSE(camera->vendorCommands().empty());
+    const Clock::Time overlapping = Clock::shared().now();
+
+    std::array<std::uint8_t, 4> buffer;
+    buffer.fill(0xEE);
+    EXPECT_FALSE(readCommand(service, 0x28, buffer.data(), buffer.size()));
+    EXPECT_FALSE(writeCommand(service, 0x31, &data, 1));
+    EXPECT_FALSE(waitCommandDone(service));
+    EXPECT_EQ(Clock::shared().now(), overlapping) << "the main thread did not wait";
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_FALSE(lastCommandTimedOut());
+    EXPECT_EQ(console.count("UserClientOpenResult returned 0xe00002c5\n\n"), 3u);
+
+    worker.join();
+    EXPECT_TRUE(workers) << "the worker's command ran undisturbed";
+    EXPECT_EQ(kinds(camera->vendorCommands()).front(), Kind::Write);
+    EXPECT_EQ(std::ranges::count(kinds(camera->vendorCommands()), Kind::Write), 1);
+    EXPECT_EQ(std::ranges::count(kinds(camera->vendorCommands()), Kind::Read), 0);
+    EXPECT_TRUE(readCommand(service, 0x28, buffer.data(), buffer.size())) << "and the camera is free again";
+    expectEverythingClosed();
 }
 
 TEST_F(TransportTest, WaitsOnTwoCamerasRunSideBySideAndKeepTheirOwnAvailability) {
