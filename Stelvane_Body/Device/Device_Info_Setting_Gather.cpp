@@ -117,8 +117,28 @@ std::string bytesUpToZero(const std::uint8_t* bytes, std::size_t length) {
     return std::string(bytes, end);
 }
 
+// A command the camera never reported finished: it is not answering, and
+// every command after it would cost another minute.
+struct CommandTimedOut {
+    std::uint8_t code;
+};
+
+// Runs reads of the camera; a read that timed out ends them, with a console
+// line saying why. False then.
+template <class Reads>
+bool untilACommandTimesOut(Reads reads) {
+    try {
+        reads();
+        return true;
+    } catch (const CommandTimedOut& timedOut) {
+        Log::line("[Debug] Device_Info_Setting_Gather gives up: the camera did not finish command " +
+                  std::to_string(timedOut.code));
+        return false;
+    }
+}
+
 // One camera command after another, each leaving its outcome in the caller's
-// success flag.
+// success flag; a command that timed out throws CommandTimedOut.
 class CameraReader {
 public:
     CameraReader(io_service_t service, bool& success) : service_(service), success_(success) {}
@@ -126,8 +146,17 @@ public:
     io_service_t service() const { return service_; }
     bool& success() { return success_; }
 
+    // The answer by one of NvUSBcmd's text reads.
+    template <class Read>
+    auto textRead(Read read, std::uint8_t code) {
+        auto answer = read(service_, code, kTextLength, success_);
+        finished(code);
+        return answer;
+    }
+
+    // NvUSBcmd::readString, then the pause that follows most reads.
     std::optional<std::string> text(std::uint8_t code) {
-        auto answer = NvUSBcmd::readString(service_, code, kTextLength, success_);
+        auto answer = textRead(&NvUSBcmd::readString, code);
         pause(kCommandPause);
         return answer;
     }
@@ -137,6 +166,7 @@ public:
     std::array<std::uint8_t, N> bytes(std::uint8_t code) {
         std::array<std::uint8_t, N> reply{};
         success_ = readCommand(service_, code, reply.data(), N);
+        finished(code);
         return reply;
     }
 
@@ -147,9 +177,59 @@ public:
     }
 
 private:
+    static void finished(std::uint8_t code) {
+        if (lastCommandTimedOut()) throw CommandTimedOut{code};
+    }
+
     io_service_t service_;
     bool& success_;
 };
+
+std::int64_t readSetting(CameraReader& camera, EnumSettings setting, std::uint8_t code) {
+    switch (setting) {
+    case EnumSettings::TIME_LAPSE: {
+        const auto reply = camera.bytes<kTimeLapseLength>(code);
+        const std::uint32_t word = reply[0] | reply[1] << 8 | reply[2] << 16 | static_cast<std::uint32_t>(reply[3]) << 24;
+        return !camera.success() || word == kTimeLapseNotSet ? -1 : word;
+    }
+    case EnumSettings::TIME_ZONE:
+        return parseTimeZoneOffset(camera.textRead(&NvUSBcmd::readLengthPrefixedString, code));
+    default: {
+        const auto value = static_cast<std::int8_t>(camera.bytes<kSettingLength>(code)[0]);
+        return camera.success() ? value : -1;
+    }
+    }
+}
+
+void readSettingsInto(CameraReader& camera, const CommandDictionary& commands, sDeviceParam& settings) {
+    for (EnumSettings setting : allCases<EnumSettings>()) {
+        const auto code = codeOf(commands, commandName(setting));
+        if (!code) continue;
+        settings.*sDeviceParam::fields[static_cast<std::size_t>(setting)] = readSetting(camera, setting, *code);
+        pause(kCommandPause);
+    }
+}
+
+std::string readLabel(CameraReader& camera, const CommandDictionary& commands) {
+    struct Form {
+        std::string_view command;
+        bool hexUnicode;
+    };
+    constexpr Form forms[] = {{"QXR_UTF8_USERLABEL", false},
+                              {"QXR_UNICODE_USERLABEL", true},
+                              {"QXR_USERLABEL", false},
+                              {"QXR_GetPersonalStamp", false}};
+    std::string label;
+    for (const Form& form : forms) {
+        const auto code = codeOf(commands, form.command);
+        if (!code) continue;
+        label = form.hexUnicode ? camera.textRead(&NvUSBcmd::readHexUnicodeString, *code)
+                                : camera.textRead(&NvUSBcmd::readString, *code).value_or("");
+        break;
+    }
+    pause(kCommandPause);
+    return label;
+}
 
 struct Identity {
     std::string model;
@@ -165,6 +245,7 @@ public:
     std::shared_ptr<DiskDriver_Parameter> run();
 
 private:
+    void gather();
     void identify();
     void readCamera(const CommandDictionary& commands);
     bool probe(const CommandDictionary& commands);
@@ -186,6 +267,12 @@ private:
 std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
     Log::line("[Debug] Device_Info_Setting_Gather start");
     Log::breadcrumb("Device_Info_Setting_Gather start");
+    // The timed-out command left the success flag false.
+    untilACommandTimesOut([this] { gather(); });
+    return record_;
+}
+
+void Gathering::gather() {
     identify();
     auto& record = *record_;
     if (!identity_.model.empty() && !identity_.firmware.empty()) {
@@ -208,7 +295,6 @@ std::shared_ptr<DiskDriver_Parameter> Gathering::run() {
     } else {
         camera_.success() = false;
     }
-    return record_;
 }
 
 // The model, firmware and unique id: from the first set whose probe the
@@ -237,7 +323,7 @@ void Gathering::readCamera(const CommandDictionary& commands) {
     if (readCard(commands)) {
         DispatchQueue::main().async([record = record_, commands] { showSDCardErrorFormatDialog(record, commands); });
     }
-    std::string label = readUserLabel(camera_.service(), commands, camera_.success());
+    std::string label = readLabel(camera_, commands);
     if (label.empty()) {
         const auto fallback = QXRModels::defaultUserLabelByModel(identity_.model);
         if (!fallback) {
@@ -251,7 +337,8 @@ void Gathering::readCamera(const CommandDictionary& commands) {
     record.FWVersionNumber = QXRModels::versionNumber(identity_.firmware);
     record.isSupportRussian = commands.contains("QXR_UTF8_USERLABEL") || commands.contains("QXR_UNICODE_USERLABEL");
     readLockState(commands);
-    record.DeviceParam = readDeviceSettings(camera_.service(), commands, camera_.success());
+    record.DeviceParam = std::make_shared<sDeviceParam>();
+    readSettingsInto(camera_, commands, *record.DeviceParam);
     record.writeDeviceConfigFile();
     lastDeviceChangeDate() = Clock::shared().now();
 }
@@ -352,23 +439,6 @@ void Gathering::readLockState(const CommandDictionary& commands) {
     record_->isDeviceEncryption = encrypted;
 }
 
-std::int64_t readSetting(CameraReader& camera, EnumSettings setting, std::uint8_t code) {
-    switch (setting) {
-    case EnumSettings::TIME_LAPSE: {
-        const auto reply = camera.bytes<kTimeLapseLength>(code);
-        const std::uint32_t word = reply[0] | reply[1] << 8 | reply[2] << 16 | static_cast<std::uint32_t>(reply[3]) << 24;
-        return !camera.success() || word == kTimeLapseNotSet ? -1 : word;
-    }
-    case EnumSettings::TIME_ZONE:
-        return parseTimeZoneOffset(
-            NvUSBcmd::readLengthPrefixedString(camera.service(), code, kTextLength, camera.success()));
-    default: {
-        const auto value = static_cast<std::int8_t>(camera.bytes<kSettingLength>(code)[0]);
-        return camera.success() ? value : -1;
-    }
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<DiskDriver_Parameter> Device_Info_Setting_Gather(io_service_t service, bool& success) {
@@ -379,33 +449,14 @@ std::shared_ptr<sDeviceParam> readDeviceSettings(io_service_t service, const Com
                                                  bool& success) {
     auto settings = std::make_shared<sDeviceParam>();
     CameraReader camera(service, success);
-    for (EnumSettings setting : allCases<EnumSettings>()) {
-        const auto code = codeOf(commands, commandName(setting));
-        if (!code) continue;
-        (*settings).*sDeviceParam::fields[static_cast<std::size_t>(setting)] = readSetting(camera, setting, *code);
-        pause(kCommandPause);
-    }
+    untilACommandTimesOut([&] { readSettingsInto(camera, commands, *settings); });
     return settings;
 }
 
 std::string readUserLabel(io_service_t service, const CommandDictionary& commands, bool& success) {
-    struct Form {
-        std::string_view command;
-        bool hexUnicode;
-    };
-    constexpr Form forms[] = {{"QXR_UTF8_USERLABEL", false},
-                              {"QXR_UNICODE_USERLABEL", true},
-                              {"QXR_USERLABEL", false},
-                              {"QXR_GetPersonalStamp", false}};
+    CameraReader camera(service, success);
     std::string label;
-    for (const Form& form : forms) {
-        const auto code = codeOf(commands, form.command);
-        if (!code) continue;
-        label = form.hexUnicode ? NvUSBcmd::readHexUnicodeString(service, *code, kTextLength, success)
-                                : NvUSBcmd::readString(service, *code, kTextLength, success).value_or("");
-        break;
-    }
-    pause(kCommandPause);
+    untilACommandTimesOut([&] { label = readLabel(camera, commands); });
     return label;
 }
 

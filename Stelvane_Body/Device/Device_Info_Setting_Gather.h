@@ -11,11 +11,14 @@
 // label, lock, encryption and settings into a new record, writing its
 // device-side configuration file at the end. Always a record, filled as far as
 // the gathering got; `success` ends as the outcome of the last command sent,
-// or false where the camera has no command set or no label. Main thread; a
-// card error opens the disk-format dialog later on the main queue.
+// or false where the camera has no command set or no label. A command the
+// camera never reports finished ends the gathering there, with success false
+// and a console line. Main thread; a card error opens the disk-format dialog
+// later on the main queue.
 std::shared_ptr<DiskDriver_Parameter> Device_Info_Setting_Gather(io_service_t service, bool& success);
 
-// The 40 settings, each read with "QXR_" + its name when the dictionary has it.
+// The 40 settings, each read with "QXR_" + its name when the dictionary has
+// it; like the label, read until a command times out.
 std::shared_ptr<sDeviceParam> readDeviceSettings(io_service_t service, const CommandDictionary& commands,
                                                  bool& success);
 // The label by the first label command the dictionary has; "" without one.

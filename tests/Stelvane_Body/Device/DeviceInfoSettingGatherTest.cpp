@@ -329,6 +329,48 @@ TEST_F(GatheringTest, TheSuccessFlagIsTheOutcomeOfTheLastCommand) {
     }
 }
 
+TEST_F(GatheringTest, ACommandTheCameraNeverFinishesEndsTheGatheringThere) {
+    const auto commands = *QXRCommand::commandDictionary("KV7488Cmd_1");
+    const struct {
+        const char* where;
+        std::optional<std::uint8_t> code;  // absent: the camera finishes no command at all
+    } cases[] = {
+        {"every command", std::nullopt},
+        {"the lock state", commands.at("QXR_HIDDENSTORAGE")},
+        {"the last setting", commands.at("QXR_BLUETOOTH")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto camera = plug(CameraProfile::named("KV7488"));
+        for (int code = 0; code <= 0xFF; ++code) {
+            if (!c.code || code == *c.code) camera->camera().script().neverFinish(static_cast<std::uint8_t>(code));
+        }
+        const Clock::Time changed = lastDeviceChangeDate();
+        LogCapture console(LogChannel::Console);
+
+        const auto gathered = gather(*camera);
+
+        EXPECT_FALSE(gathered.success);
+        std::vector<std::uint8_t> readCodes;
+        for (const auto& command : camera->camera().vendorCommands())
+            if (command.kind == VendorCommand::Kind::Read) readCodes.push_back(command.code);
+        ASSERT_FALSE(readCodes.empty());
+        // Without a script for one command the first probe is the one.
+        const std::uint8_t hanging = c.code.value_or(readCodes.front());
+        EXPECT_EQ(readCodes.back(), hanging) << "nothing is sent after it";
+        EXPECT_EQ(std::ranges::count(readCodes, hanging), 1);
+        EXPECT_EQ(readCodes.size() == 1, !c.code);
+        EXPECT_EQ(console.count("Command is still running 1 min!"), 1u);
+        EXPECT_EQ(console.count("[Debug] Device_Info_Setting_Gather gives up: the camera did not finish command " +
+                                std::to_string(hanging) + "\n"),
+                  1u);
+        EXPECT_LT(gathered.ended - gathered.started, 70s) << "one minute for the one command";
+        EXPECT_EQ(fileContents(host.volumeFolder(camera->camera()) / "SYSTEM" / "QKConfig.ini"), std::nullopt);
+        EXPECT_EQ(lastDeviceChangeDate().load(), changed);
+        host.unplug(camera->camera());
+    }
+}
+
 TEST_F(GatheringTest, TheTimeZoneAnswerMustCarryItsLengthPrefix) {
     const auto commands = *QXRCommand::commandDictionary("KV7454Cmd_1");
     const struct {

@@ -85,11 +85,25 @@ TEST_F(USBEventManagerTest, RegistersAGatheredCameraOnceUnderItsSerial) {
 }
 
 TEST_F(USBEventManagerTest, ACameraWhoseGatheringFailsIsNotRegistered) {
-    const auto camera = plug("QXREMV-below-1.0");
-    match(serialOf(*camera));
-    EXPECT_TRUE(trDevice().copy().empty());
-    EXPECT_EQ(PlugInDeviceCnt().copy(), 0);
-    EXPECT_FALSE(isDeviceAdding);
+    const struct {
+        const char* profile;
+        bool finishesCommands;
+    } cases[] = {{"QXREMV-below-1.0", true}, {"QXRKEV", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const auto camera = plug(c.profile);
+        for (int code = 0; code <= 0xFF && !c.finishesCommands; ++code)
+            camera->script().neverFinish(static_cast<std::uint8_t>(code));
+        console.clear();
+        const auto start = Clock::shared().now();
+        match(serialOf(*camera));
+        EXPECT_TRUE(trDevice().copy().empty());
+        EXPECT_EQ(PlugInDeviceCnt().copy(), 0);
+        EXPECT_FALSE(isDeviceAdding);
+        EXPECT_EQ(console.count("Device_Info_Setting_Gather gives up"), c.finishesCommands ? 0u : 1u);
+        EXPECT_LT(Clock::shared().now() - start, 2min) << "the main thread is given back after one command's wait";
+        host.unplug(*camera);
+    }
 }
 
 struct LateBSDName {
