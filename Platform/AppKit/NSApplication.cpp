@@ -6,6 +6,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/AppKit/NSWindowController.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSRunLoop.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -78,8 +79,11 @@ NSModalResponse NSApplication::runModalForWindow(NSWindow& window) {
     }
     window.setApplicationModal(true);
     window.makeKeyAndOrderFront();
-    // exec() forgets an exit() that came before it, hence the flag.
-    while (!session->ended) session->loop.exec();
+    {
+        NSRunLoop::ModeScope modal(NSModalPanelRunLoopMode);
+        // exec() forgets an exit() that came before it, hence the flag.
+        while (!session->ended) session->loop.exec();
+    }
     {
         std::lock_guard lock(sessionsMutex_);
         std::erase(sessions_, session);

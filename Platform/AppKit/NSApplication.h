@@ -36,8 +36,9 @@ public:
     void terminate();
 
     // Shows the window application-modal and serves the event loop (main
-    // queue, timers, notifications) until the run is stopped or aborted, then
-    // gives the response. Runs nest.
+    // queue, dispatch timers, notifications) until the run is stopped or
+    // aborted, then gives the response. Runs nest. The main run loop is in the
+    // modal-panel mode meanwhile: default-mode NSTimers wait for the run's end.
     NSModalResponse runModalForWindow(NSWindow& window);
     // These end the innermost run that has not ended yet, and do nothing when
     // none is left. Callable from any thread.

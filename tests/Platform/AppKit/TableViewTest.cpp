@@ -1,0 +1,137 @@
+#include "Platform/AppKit/NSScrollView.h"
+#include "Platform/AppKit/NSTableColumn.h"
+#include "Platform/AppKit/NSTableRowView.h"
+#include "Platform/AppKit/NSTableView.h"
+#include "Platform/AppKit/NSTableViewDataSource.h"
+#include "Platform/AppKit/NSTableViewDelegate.h"
+#include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <QLabel>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Rows : public NSTableViewDataSource, public NSTableViewDelegate {
+public:
+    long numberOfRowsInTableView(NSTableView&) override { return static_cast<long>(texts.size()); }
+    QWidget* tableViewViewForTableColumn(NSTableView& table, NSTableColumn& column, long row) override {
+        if (column.identifier() == "Blank") return nullptr;
+        auto* label = static_cast<QLabel*>(table.makeViewWithIdentifier("Cell"));
+        label->setText(QString::fromStdString(texts[row]));
+        return label;
+    }
+    double tableViewHeightOfRow(NSTableView&, long row) override { return height; }
+    void tableViewDidAddRowView(NSTableView&, NSTableRowView& rowView, long row) override {
+        events.push_back("add " + std::to_string(row) + " " + cellText(rowView));
+    }
+    void tableViewDidRemoveRowView(NSTableView&, NSTableRowView& rowView, long row) override {
+        events.push_back("remove " + std::to_string(row) + " " + cellText(rowView));
+    }
+    static std::string cellText(const NSTableRowView& rowView) {
+        auto* label = qobject_cast<QLabel*>(rowView.viewAtColumn(0));
+        return label ? label->text().toStdString() : "-";
+    }
+
+    std::vector<std::string> texts;
+    double height = -1;
+    std::vector<std::string> events;
+};
+
+class TableViewTest : public QtAppTest {
+protected:
+    TableViewTest() {
+        table.addTableColumn("Text");
+        table.registerViewForIdentifier("Cell", [this] {
+            ++cellsMade;
+            auto* label = new QLabel;
+            label->setWordWrap(true);
+            return label;
+        });
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+    }
+    std::set<QWidget*> cells() const {
+        std::set<QWidget*> all;
+        for (long row = 0; row < table.numberOfRows(); ++row) all.insert(table.viewAtColumn(0, row));
+        return all;
+    }
+
+    Rows rows;
+    NSTableView table;
+    int cellsMade = 0;
+};
+
+// reloadData reports every old row view as removed (its cell still in it)
+// and every new one as added; the cells come back from the reuse pool.
+TEST_F(TableViewTest, ReloadReportsEachRowRemovedThenAddedAndReusesCells) {
+    rows.texts = {"first", "second"};
+    table.reloadData();
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"add 0 first", "add 1 second"}));
+    const auto firstCells = cells();
+
+    rows.events.clear();
+    rows.texts = {"one", "two", "three"};
+    table.reloadData();
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"remove -1 first", "remove -1 second", "add 0 one", "add 1 two",
+                                                     "add 2 three"}));
+    EXPECT_EQ(cellsMade, 3);
+    const auto secondCells = cells();
+    EXPECT_TRUE(std::includes(secondCells.begin(), secondCells.end(), firstCells.begin(), firstCells.end()));
+
+    rows.events.clear();
+    rows.texts.clear();
+    table.reloadData();
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"remove -1 one", "remove -1 two", "remove -1 three"}));
+    EXPECT_EQ(table.numberOfRows(), 0);
+    EXPECT_EQ(table.makeViewWithIdentifier("Unknown"), nullptr);
+}
+
+TEST_F(TableViewTest, FirstShowLoadsTheRowsAtTheDelegatesHeight) {
+    rows.texts = {"alpha", "beta"};
+    rows.height = 30;
+    table.setIntercellSpacing({0, 4});
+    table.resize(200, 100);
+    table.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(table.numberOfRows(), 2);
+    EXPECT_EQ(table.rowViewAtRow(0)->height(), 30);
+    EXPECT_EQ(table.rowViewAtRow(1)->y() - table.rowViewAtRow(0)->y(), 34);
+    saveScreen(table, "NSTableView-two-rows");
+}
+
+TEST_F(TableViewTest, BlankColumnsAndFixedWidths) {
+    table.tableColumns()[0]->setWidth(80);
+    table.addTableColumn("Blank");
+    rows.texts = {"left"};
+    table.resize(200, 40);
+    table.show();
+    EXPECT_EQ(table.viewAtColumn(0, 0)->width(), 80);
+    EXPECT_EQ(table.viewAtColumn(1, 0), nullptr);
+}
+
+// Rows sized to their content: a long wrapped text makes its row taller
+// than a one-line row, at the scroll view's width.
+TEST_F(TableViewTest, AutomaticRowHeightsFollowWrappedText) {
+    table.setUsesAutomaticRowHeights(true);
+    table.setBackgroundColor(NSColor::whiteColor());
+    rows.texts = {"One line.",
+                  "A release note long enough to wrap over several lines at the width of this small scroll view, "
+                  "so that its row grows to show all of it."};
+    NSScrollView scrollView;
+    scrollView.setDocumentView(&table);
+    scrollView.resize(220, 300);
+    scrollView.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(table.numberOfRows(), 2);
+    const int oneLine = table.rowViewAtRow(0)->height();
+    EXPECT_GT(table.rowViewAtRow(1)->height(), 3 * oneLine);
+    EXPECT_LE(table.width(), scrollView.viewport()->width());
+    saveScreen(scrollView, "NSTableView-automatic-row-heights");
+    scrollView.takeWidget();  // the fixture owns the table
+}
+
+}  // namespace
