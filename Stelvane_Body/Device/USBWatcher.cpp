@@ -146,6 +146,20 @@ std::optional<std::string> USBWatcher::serialNumber(io_object_t object) {
     return USBEventManager::shortASCIIText(value);
 }
 
+bool USBWatcher::isAttached(const std::string& serial) {
+    io_iterator_t iterator = 0;
+    if (IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kUSBDeviceClassName), &iterator) !=
+        KERN_SUCCESS)
+        return false;
+    bool attached = false;
+    while (io_object_t device = IOIteratorNext(iterator)) {
+        attached = attached || USBEventManager::shortASCIIText(USBEventManager::serialNumberValue(device)) == serial;
+        IOObjectRelease(device);
+    }
+    IOObjectRelease(iterator);
+    return attached;
+}
+
 USBWatcher& usbWatcher() {
     static auto* watcher = new USBWatcher(USBWatcherHandler::shared());
     return *watcher;

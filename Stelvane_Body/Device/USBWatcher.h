@@ -27,6 +27,8 @@ public:
     // "USB Serial Number" of the object or an object above it, when it is
     // ASCII of at most 29 characters.
     static std::optional<std::string> serialNumber(io_object_t object);
+    // Whether a USB device with this serial is on the bus now; says nothing.
+    static bool isAttached(const std::string& serial);
 
     const std::weak_ptr<USBWatcherDelegate> delegate;
     IONotificationPortRef notificationPort = nullptr;

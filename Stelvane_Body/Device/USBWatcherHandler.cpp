@@ -31,6 +31,23 @@ std::shared_ptr<QXRModel> modelWithSerial(const std::string& serial) {
     return found == models.end() ? nullptr : *found;
 }
 
+// Listed, or registered by its driver's match whatever its USB name.
+bool isKnown(const std::string& serial) {
+    const auto entries = trDevice().copy();
+    return modelWithSerial(serial) ||
+           std::ranges::any_of(entries, [&](const TrDeviceEntry& entry) { return entry.serial == serial; });
+}
+
+// A removal right after a registration, while one camera is listed and that
+// camera is on the bus again: it left and came straight back, and the removal
+// is ignored. A camera that stays away is removed however soon it left.
+bool cameStraightBack() {
+    const auto sinceChange = Clock::shared().now() - lastDeviceChangeDate().load();
+    const auto& models = deviceModelList();
+    return sinceChange < std::chrono::duration<double>(USBWatcherHandler::kQuickRemovalSeconds) &&
+           models.size() == 1 && USBWatcher::isAttached(models.front()->SN);
+}
+
 void appendModel(const std::string& serial) {
     deviceModelList().push_back(std::make_shared<QXRModel>(serial));
     postStatusDidGet();
@@ -81,14 +98,16 @@ void USBWatcherHandler::handleKnownCamera(const USBDevice& device) {
 
 void USBWatcherHandler::deviceRemoved(io_object_t object) {
     Log::line("deviceRemoved(_:)");
-    const auto sinceChange = Clock::shared().now() - lastDeviceChangeDate().load();
-    if (sinceChange < std::chrono::duration<double>(kQuickRemovalSeconds) && deviceModelList().size() == 1) {
+    if (cameStraightBack()) {
         Log::line("plug then remove device too fast..., suggest reopen application, if display abnormal");
         return;
     }
     const auto device = USBWatcher::usbDevice(object);
-    if (!device || !isCamera(*device)) return;
+    if (!device || !device->serialNr) return;
     const std::string& serial = *device->serialNr;
+    // Counted at its arrival, or else known through its driver's match alone.
+    const bool counted = isCamera(*device);
+    if (!counted && !isKnown(serial)) return;
     if (auto model = modelWithSerial(serial); model && !model->isModeChanging) {
         std::erase_if(deviceModelList(), [&](const auto& m) { return m->SN == serial; });
         postStatusDidGet();
@@ -98,10 +117,10 @@ void USBWatcherHandler::deviceRemoved(io_object_t object) {
         service.reset();
     }
     if (device->productId == USBDevice::kWebcamProductId) {
-        --webcamCnt;
+        if (counted) --webcamCnt;
     } else {
         USBEventManager::handleTerminateEvent(object, serial);
-        --deviceCnt;
+        if (counted) --deviceCnt;
     }
     Log::line(device->name);
 }

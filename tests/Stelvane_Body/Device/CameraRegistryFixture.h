@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,15 @@ protected:
         PlugInDeviceCnt().change([](int& count) { count = 0; });
     }
 
-    // A camera of the profile, plugged in with its volume ready.
-    std::shared_ptr<VirtualCamera> plug(const std::string& profile) {
+    // A camera of the profile, plugged in with its volume ready; its USB
+    // product name may be another than the profile's.
+    std::shared_ptr<VirtualCamera> plug(const std::string& profile,
+                                        const std::optional<std::string>& productName = std::nullopt) {
         auto firmware = std::make_shared<CameraFirmware>(CameraProfile::named(profile));
-        auto camera = firmware->makeCamera();
+        VirtualCamera::Identity identity = firmware->profile().identity();
+        if (productName) identity.productName = *productName;
+        auto camera = std::make_shared<VirtualCamera>(identity);
+        camera->setFirmware(firmware);
         firmwares.push_back(firmware);
         host.plug(camera);
         firmware->prepareVolume(host.volumeFolder(*camera));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -60,26 +61,35 @@ TEST_F(USBWatcherTest, ACameraPresentAtLaunchIsAddedThenMatchedWhileTheWatcherIs
     EXPECT_EQ(sent["events"][0]["params"]["action"], "QXRKEV");
 }
 
-TEST_F(USBWatcherTest, APluggedCameraIsRegisteredAndItsDepartureUnregistersIt) {
+TEST_F(USBWatcherTest, APluggedCameraIsRegisteredAndItsDepartureUnregistersItWhateverItsUSBName) {
+    const struct {
+        std::optional<std::string> productName;  // absent: the profile's, which holds "QXR"
+        int deviceCnt;                           // a name without "QXR" is counted neither way
+    } cases[] = {{std::nullopt, 0}, {"Body Cam", -1}};
     startWatcher();
-    const auto camera = plug("QXRKEV");
-    const std::string serial = serialOf(*camera);
-    ASSERT_TRUE(runUntilRegistered(serial));
-    EXPECT_EQ(handler->deviceCnt, 0);
-    waitPastQuickRemoval();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.productName.value_or("QXR"));
+        console.clear();
+        const auto camera = plug("QXRKEV", c.productName);
+        const std::string serial = serialOf(*camera);
+        ASSERT_TRUE(runUntilRegistered(serial));
+        EXPECT_NE(model(serial), nullptr);
+        EXPECT_EQ(handler->deviceCnt, c.deviceCnt);
+        waitPastQuickRemoval();
 
-    host.unplug(*camera);
-    MainLoop::runUntilIdle();
-    EXPECT_FALSE(isRegistered(serial));
-    EXPECT_TRUE(trDevice().copy().empty());
-    EXPECT_EQ(PlugInDeviceCnt().copy(), 0);
-    EXPECT_TRUE(deviceModelList().empty());
-    EXPECT_EQ(handler->deviceCnt, -1);
-    EXPECT_TRUE(resetSettingsTab);
-    EXPECT_EQ(console.count("Teriminate event serial number = " + serial), 1u);
-    EXPECT_EQ(console.count("deletedIndex = 0"), 1u);
-    std::lock_guard guard(handler->lock);
-    EXPECT_EQ(handler->service, 0u);
+        host.unplug(*camera);
+        MainLoop::runUntilIdle();
+        EXPECT_FALSE(isRegistered(serial));
+        EXPECT_TRUE(trDevice().copy().empty());
+        EXPECT_EQ(PlugInDeviceCnt().copy(), 0);
+        EXPECT_TRUE(deviceModelList().empty());
+        EXPECT_EQ(handler->deviceCnt, -1);
+        EXPECT_TRUE(resetSettingsTab);
+        EXPECT_EQ(console.count("Teriminate event serial number = " + serial), 1u);
+        EXPECT_EQ(console.count("deletedIndex = 0"), 1u);
+        std::lock_guard guard(handler->lock);
+        EXPECT_EQ(handler->service, 0u);
+    }
 }
 
 TEST_F(USBWatcherTest, AWebcamIsCountedAndListedButNeverRegistered) {
@@ -217,12 +227,13 @@ TEST_F(USBWatcherTest, ManyPlugCyclesLeaveNoHandleAndNoChildProcessBehind) {
 
 struct QuickRemoval {
     std::vector<std::string> profiles;  // plugged in this order; the last one leaves
+    bool comesBack;                     // plugged in again before its removal is handled
     bool ignored;
 };
 
 class QuickRemovalTest : public USBWatcherTest, public ::testing::WithParamInterface<QuickRemoval> {};
 
-TEST_P(QuickRemovalTest, ARemovalRightAfterARegistrationIsIgnoredOnlyWithOneCameraListed) {
+TEST_P(QuickRemovalTest, ARemovalRightAfterARegistrationIsIgnoredOnlyForOneCameraListedThatCameStraightBack) {
     const QuickRemoval& c = GetParam();
     startWatcher();
     std::shared_ptr<VirtualCamera> last;
@@ -236,20 +247,95 @@ TEST_P(QuickRemovalTest, ARemovalRightAfterARegistrationIsIgnoredOnlyWithOneCame
     console.clear();
 
     host.unplug(*last);
+    if (c.comesBack) host.plug(last);
     MainLoop::runUntilIdle();
     EXPECT_EQ(isRegistered(serial), c.ignored);
     EXPECT_EQ(model(serial) != nullptr, c.ignored);
     EXPECT_EQ(PlugInDeviceCnt().copy(), c.ignored ? cameras : cameras - 1);
-    EXPECT_EQ(handler->deviceCnt, c.ignored ? cameras - 1 : cameras - 2);
     if (c.ignored) {
-        EXPECT_EQ(console.entries(),
+        const auto lines = console.entries();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 2),
                   (std::vector<std::string>{
                       "deviceRemoved(_:)\n",
                       "plug then remove device too fast..., suggest reopen application, if display abnormal\n"}));
+        EXPECT_EQ(console.count("Teriminate event"), 0u);
+        EXPECT_EQ(console.count("No add = " + serial), 1u) << "its return finds it registered";
+    } else {
+        EXPECT_EQ(handler->deviceCnt, cameras - 2);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(OneOrTwoCameras, QuickRemovalTest,
-                         ::testing::Values(QuickRemoval{{"QXRKEV"}, true}, QuickRemoval{{"KV7472", "QXRKEV"}, false}));
+                         ::testing::Values(QuickRemoval{{"QXRKEV"}, true, true}, QuickRemoval{{"QXRKEV"}, false, false},
+                                           QuickRemoval{{"KV7472", "QXRKEV"}, false, false}));
+
+// The gathering holds the main thread, so a camera that leaves during it is
+// handled afterwards, right after the registration has begun or ended.
+struct LeavingWhileGathered {
+    const char* moment;
+    std::size_t (*poll)(std::size_t pollsOfAGathering);  // the status poll after which it leaves
+};
+
+class LeavingWhileGatheredTest : public USBWatcherTest, public ::testing::WithParamInterface<LeavingWhileGathered> {
+protected:
+    struct Counts {
+        int deviceCnt, webcamCnt, plugIn;
+        std::size_t entries, records, models;
+        bool operator==(const Counts&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Counts& c) {
+            return out << "deviceCnt " << c.deviceCnt << ", webcamCnt " << c.webcamCnt << ", PlugInDeviceCnt "
+                       << c.plugIn << ", entries " << c.entries << ", records " << c.records << ", models " << c.models;
+        }
+    };
+    Counts counts() const {
+        return {handler->deviceCnt,     handler->webcamCnt,         PlugInDeviceCnt().copy(),
+                trDevice().copy().size(), SNBSD2DevicePar().copy().size(), deviceModelList().size()};
+    }
+};
+
+TEST_P(LeavingWhileGatheredTest, TheCameraIsRemovedAndGatheredAfreshWhenPluggedInAgain) {
+    startWatcher();
+    const Counts before = counts();
+    const auto camera = plug("QXRALW");  // found at the first probe, so its gathering is short
+    const std::string serial = serialOf(*camera);
+    ASSERT_TRUE(runUntilRegistered(serial));
+    const std::size_t polls = camera->statusPolls();
+    waitPastQuickRemoval();
+    host.unplug(*camera);
+    MainLoop::runUntilIdle();
+    ASSERT_EQ(counts(), before);
+
+    camera->clearReceived();
+    camera->script().leaveAfterStatusPolls(static_cast<int>(GetParam().poll(polls)));
+    host.plug(camera);
+    MainLoop::runUntilIdle();
+    ASSERT_FALSE(host.isPlugged(*camera));
+    EXPECT_EQ(camera->statusPolls(), GetParam().poll(polls));
+    EXPECT_FALSE(isRegistered(serial));
+    EXPECT_EQ(model(serial), nullptr);
+    EXPECT_EQ(counts(), before);
+    {
+        std::lock_guard guard(handler->lock);
+        EXPECT_EQ(handler->service, 0u);
+    }
+
+    console.clear();
+    host.plug(camera);
+    ASSERT_TRUE(runUntilRegistered(serial));
+    EXPECT_EQ(console.count("No add = "), 0u);
+    EXPECT_EQ(console.count("[Debug] Device_Info_Setting_Gather start"), 1u) << "gathered afresh";
+    EXPECT_EQ(handler->deviceCnt, 0);
+    EXPECT_EQ(PlugInDeviceCnt().copy(), 1);
+    EXPECT_EQ(trDevice().copy().at(0).index, 0);
+    EXPECT_NE(model(serial), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, LeavingWhileGatheredTest,
+    ::testing::Values(LeavingWhileGathered{"AtTheFirstPoll", [](std::size_t) -> std::size_t { return 1; }},
+                      LeavingWhileGathered{"InTheMiddle", [](std::size_t polls) { return polls / 2; }},
+                      LeavingWhileGathered{"AfterTheLastRead", [](std::size_t polls) { return polls; }}),
+    [](const auto& info) { return std::string(info.param.moment); });
 
 }  // namespace
