@@ -50,7 +50,7 @@ std::optional<SimulatedToolState> SimulatedToolState::forTool(const std::string&
 }
 
 void SimulatedToolState::exportToChildren() const {
-    const auto tools = (Bundle::executablePath().parent_path() / "simulated-tools").string();
+    const auto tools = Bundle::applicationFolderItem("simulated-tools").string();
     const char* current = std::getenv("PATH");
     std::string path = current ? current : "";
     if (path != tools && !path.starts_with(tools + ":")) path = path.empty() ? tools : tools + ":" + path;

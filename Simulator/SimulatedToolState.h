@@ -25,7 +25,7 @@ public:
     // error line on standard error, when it names no folder.
     static std::optional<SimulatedToolState> forTool(const std::string& toolName);
 
-    // Puts the stand-in tools (bin/simulated-tools beside the running program)
+    // Puts the stand-in tools (the application's "simulated-tools" folder)
     // first on PATH and names this folder to every child started afterwards.
     // Call at start-up, before other threads run.
     void exportToChildren() const;

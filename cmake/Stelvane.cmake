@@ -41,6 +41,10 @@ function(stelvane_other_frameworks known usable)
   target_link_libraries(Platform INTERFACE ${all} ${others})
 endfunction()
 
+# The application's own folder, apart from the test programs in bin/: the
+# executable, its Resources and the tools it ships. A self-update replaces it whole.
+set(STELVANE_APP_DIR ${CMAKE_BINARY_DIR}/app)
+
 # One program for each .cpp in the folder: the stand-ins for macOS tools.
 function(stelvane_tools dir)
   file(GLOB tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -49,7 +53,7 @@ function(stelvane_tools dir)
     add_executable(${tool_name} ${tool})
     target_link_libraries(${tool_name} PRIVATE ${ARGN})
     set_target_properties(${tool_name} PROPERTIES
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/simulated-tools)
+      RUNTIME_OUTPUT_DIRECTORY ${STELVANE_APP_DIR}/simulated-tools)
   endforeach()
 endfunction()
 
@@ -60,11 +64,12 @@ function(stelvane_application)
   if(EXISTS ${entry})
     add_executable(Stelvane_Body ${entry} ${CMAKE_SOURCE_DIR}/Simulator/boot/main.cpp)
     target_link_libraries(Stelvane_Body PRIVATE StelvaneBodyCore Simulator QXRSCSIDriver Platform)
+    set_target_properties(Stelvane_Body PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STELVANE_APP_DIR})
   endif()
   if(EXISTS ${CMAKE_SOURCE_DIR}/Stelvane_Body/Resources)
     add_custom_target(StelvaneBodyResources ALL
       COMMAND ${CMAKE_COMMAND} -E copy_directory
-        ${CMAKE_SOURCE_DIR}/Stelvane_Body/Resources ${CMAKE_BINARY_DIR}/bin/Resources)
+        ${CMAKE_SOURCE_DIR}/Stelvane_Body/Resources ${STELVANE_APP_DIR}/Resources)
   endif()
 endfunction()
 
@@ -118,7 +123,9 @@ function(stelvane_tests)
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;STELVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+      # One value a property: the discovery script splits lists.
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "STELVANE_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()
 

@@ -114,15 +114,26 @@ fs::path Bundle::executablePath() {
     return fs::read_symlink("/proc/self/exe", error);
 }
 
-fs::path Bundle::applicationResourcePath() {
+fs::path Bundle::applicationFolderItem(std::string_view name) {
+    const fs::path programFolder = executablePath().parent_path();
+    std::vector<fs::path> candidates{programFolder / name};
+    if (const char* build = std::getenv("STELVANE_BUILD_DIR")) candidates.push_back(fs::path(build) / "app" / name);
+    candidates.push_back(programFolder.parent_path() / "app" / name);
     std::error_code error;
-    const fs::path besideExecutable = executablePath().parent_path() / "Resources";
-    if (fs::is_directory(besideExecutable, error)) return besideExecutable;
-    if (const char* build = std::getenv("STELVANE_BUILD_DIR")) {
-        const fs::path inBuildTree = fs::path(build) / "bin" / "Resources";
-        if (fs::is_directory(inBuildTree, error)) return inBuildTree;
+    for (const fs::path& candidate : candidates) {
+        if (fs::is_directory(candidate, error)) return candidate;
     }
-    return besideExecutable;
+    return candidates.front();
+}
+
+fs::path Bundle::applicationResourcePath() { return applicationFolderItem("Resources"); }
+
+std::optional<fs::path> Bundle::applicationFolder(const fs::path& executable) {
+    const fs::path folder = executable.parent_path();
+    const Bundle beside(folder / "Resources");
+    if (executable.filename().empty() || beside.objectForInfoDictionaryKey("CFBundleExecutable") != executable.filename().string())
+        return std::nullopt;
+    return folder;
 }
 
 std::vector<std::string> Bundle::preferredLanguages() {

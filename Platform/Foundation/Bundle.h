@@ -15,7 +15,8 @@
 // A resources folder holds:
 //   Info.json                        the identity, a JSON object of texts under the keys
 //                                    CFBundleName, CFBundleShortVersionString,
-//                                    CFBundleIdentifier and CFBundleDevelopmentRegion
+//                                    CFBundleIdentifier, CFBundleDevelopmentRegion and
+//                                    CFBundleExecutable (the program's file name)
 //   <language>.lproj/<Table>.json    one string table in one language: a JSON object of
 //                                    "key": "text" pairs, keys matched exactly; // and /* */
 //                                    comments are allowed (the notes for translators)
@@ -33,9 +34,17 @@ public:
     static void setMain(std::shared_ptr<const Bundle> bundle);
     // The running program's file.
     static std::filesystem::path executablePath();
-    // Resources beside the executable, else those of the build tree that
-    // STELVANE_BUILD_DIR names.
+    // The folder `name` of the application: beside the executable, else in the
+    // build tree's application folder ("app" in the folder STELVANE_BUILD_DIR
+    // names, else beside the program's own folder), where test programs find it.
+    static std::filesystem::path applicationFolderItem(std::string_view name);
+    // The application's "Resources" folder.
     static std::filesystem::path applicationResourcePath();
+    // The folder of `executable` when it is an application folder of its own:
+    // the resources beside the program name it as their executable. None for a
+    // program elsewhere (a test program among others in the build tree).
+    static std::optional<std::filesystem::path> applicationFolder(
+        const std::filesystem::path& executable = executablePath());
 
     // Language tags such as "en-US", most preferred first; from the
     // environment unless set.

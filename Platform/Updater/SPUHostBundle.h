@@ -9,7 +9,9 @@ struct SPUHostBundle {
     std::string name{};         // shown in the update window
     std::string version{};      // the running version, compared with the feed's
     std::string publicEDKey{};  // base64 of the raw Ed25519 key that signs the updates
-    std::filesystem::path installationFolder{};  // the installed files an update replaces
+    // The folder of the installed files, which an update replaces whole;
+    // empty when the program is not in a folder of its own (nothing installs).
+    std::filesystem::path installationFolder{};
     std::filesystem::path dataFolder{};          // user defaults, downloads, kept archives
     std::function<void()> relaunch{};            // starts the installed version and ends this one
 

@@ -170,6 +170,10 @@ void SPUUpdater::answer(SPUUserUpdateChoice choice) {
 }
 
 void SPUUpdater::download() {
+    if (host_.installationFolder.empty()) {
+        return failDownload(host_.name + " is not running from a folder of its own, so it cannot replace itself "
+                            "with the update.");
+    }
     const SUAppcastItem& item = *session_->item;
     const auto url = URL::parse(item.fileURL);
     if (!url || (url->scheme() != "https" && url->scheme() != "http")) {

@@ -80,7 +80,7 @@ SPUHostBundle AutoUpdateManager::hostBundle() const {
     return {.name = bundle->name().value_or("Stelvane Body"),
             .version = bundle->shortVersion().value_or("0"),
             .publicEDKey = updatePublicKey(),
-            .installationFolder = executable.parent_path(),
+            .installationFolder = Bundle::applicationFolder().value_or(fs::path()),
             .dataFolder = dataFolder,
             .relaunch =
                 [executable] {

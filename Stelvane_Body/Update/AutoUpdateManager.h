@@ -40,7 +40,8 @@ public:
     AutoUpdateManager(Token, Configuration configuration);
 
     // What the shell creates the updater controller with: this application,
-    // its installation, the feed folder and the key that signs its updates.
+    // its installation (the application's own folder; none when the program
+    // runs from elsewhere), the feed folder and the key that signs its updates.
     SPUHostBundle hostBundle() const;
     // The language of the version query: the first preferred language without
     // the current region ("en-US" in the US gives "en"), "en" when that leaves nothing.

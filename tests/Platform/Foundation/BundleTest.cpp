@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,38 @@ TEST_F(BundleTest, TheApplicationBundleIsFoundWithItsIdentityAndEnglishTables) {
     Bundle::setMain(standIn);
     EXPECT_EQ(Bundle::main(), standIn);
     Bundle::setMain(app);
+}
+
+// The build puts the application into a folder of its own, apart from the
+// test programs, which find its resources and tools in the build tree.
+TEST_F(BundleTest, TheApplicationHasAFolderOfItsOwnAndTestProgramsDoNot) {
+    namespace fs = std::filesystem;
+    const char* build = std::getenv("STELVANE_BUILD_DIR");
+    ASSERT_TRUE(build) << "run by ctest, which names the build tree";
+    const fs::path app = fs::path(build) / "app";
+    EXPECT_EQ(Bundle::applicationFolder(app / "Stelvane_Body"), app);
+    EXPECT_EQ(Bundle::applicationFolder(), std::nullopt);
+    EXPECT_EQ(Bundle::applicationResourcePath(), app / "Resources");
+    EXPECT_EQ(Bundle::applicationFolderItem("simulated-tools"), app / "simulated-tools");
+
+    struct Case {
+        const char* program;
+        std::optional<std::string> info;  // Resources/Info.json beside it
+        bool ownFolder;
+    };
+    const Case cases[] = {
+        {"Tool", R"({"CFBundleExecutable": "Tool"})", true},
+        {"Tool", R"({"CFBundleExecutable": "Other"})", false},
+        {"Tool", R"({"CFBundleName": "Tool"})", false},
+        {"Tool", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const TemporaryFolder folder;
+        folder.write(c.program, "");
+        if (c.info) folder.write("Resources/Info.json", *c.info);
+        EXPECT_EQ(Bundle::applicationFolder(folder.path() / c.program).has_value(), c.ownFolder)
+            << c.info.value_or("no resources");
+    }
 }
 
 }  // namespace

@@ -267,6 +267,22 @@ TEST_F(SPUUpdaterTest, SignedArchiveThatDoesNotUnpackLeavesTheInstallationAlone)
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(SPUUpdaterTest, ProgramOutsideAFolderOfItsOwnRefusesToInstallAndDownloadsNothing) {
+    const auto archive = bench.makeArchive("StelvaneBody-2.1.0.tar.gz", {{"version.txt", "2.1.0"}});
+    const fs::path installed = bench.host.installationFolder;
+    bench.host.installationFolder.clear();
+    offer("2.1.0", bench.archiveURL("StelvaneBody-2.1.0.tar.gz"), bench.key.sign(archive));
+    driver.choice = SPUUserUpdateChoice::install;
+    check(true);
+    const std::string refusal =
+        "Stelvane Body is not running from a folder of its own, so it cannot replace itself with the update.";
+    EXPECT_EQ(driver.shown.back(), "error " + refusal);
+    EXPECT_EQ(delegate.heard.back(), "download failed 2.1.0: " + refusal);
+    bench.host.installationFolder = installed;
+    EXPECT_EQ(bench.installedFiles(), oldInstallation);
+    EXPECT_TRUE(leftovers().empty());
+}
+
 TEST_F(SPUUpdaterTest, UnwritableInstallationKeepsTheVerifiedArchiveInTheDataFolder) {
     const auto archive = bench.makeArchive("StelvaneBody-2.1.0.tar.gz", {{"version.txt", "2.1.0"}});
     bench.host.installationFolder = "/proc/self/Stelvane Body";  // nothing can be made beside it, not even by root

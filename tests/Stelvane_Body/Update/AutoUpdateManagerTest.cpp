@@ -232,7 +232,7 @@ TEST_F(AutoUpdateManagerTest, UpdaterHostIsThisApplicationWithTheUpdateKeySettin
     const SPUHostBundle host = manager->hostBundle();
     EXPECT_EQ(host.publicEDKey, "a2V5IGZyb20gZW52");
     EXPECT_EQ(host.dataFolder, feedFile().parent_path());
-    EXPECT_TRUE(fs::exists(host.installationFolder / fs::read_symlink("/proc/self/exe").filename()));
+    EXPECT_EQ(host.installationFolder, fs::path());  // a test program lives among others, in no folder of its own
     EXPECT_TRUE(host.relaunch);
 }
 
