@@ -6,6 +6,9 @@
 #include <array>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -14,11 +17,27 @@ using Options = SimulatedHostOptions;
 constexpr std::array<std::string_view, 5> kFlags{"--no-camera", "--driver-not-installed", "--driver-not-loaded",
                                                  "--help", "-h"};
 
-void fail(const std::string& problem) { throw std::invalid_argument(problem + " (see --help)"); }
+[[noreturn]] void fail(const std::string& problem) { throw std::invalid_argument(problem + " (see --help)"); }
 
-bool isProfile(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
-           std::filesystem::is_regular_file(CameraProfile::folder() / (name + ".json"));
+// A name the file system cannot look up (too long, a link loop, a folder it
+// may not read) is no profile either; the error says why.
+void checkProfile(const std::string& name) {
+    const std::string problem = "no camera profile \"" + name + "\"";
+    if (name.empty() || name.find('/') != std::string::npos) fail(problem);
+    std::error_code error;
+    const auto status = fs::status(CameraProfile::folder() / (name + ".json"), error);
+    if (status.type() == fs::file_type::not_found) fail(problem);
+    if (error) fail(problem + ": " + error.message());
+    if (status.type() != fs::file_type::regular) fail(problem);
+}
+
+std::vector<std::string> profileNames() {
+    try {
+        return CameraProfile::names();
+    } catch (const fs::filesystem_error& error) {
+        fail("the camera profiles in " + CameraProfile::folder().string() + " cannot be listed: " +
+             error.code().message());
+    }
 }
 
 // "PROFILE" followed by "+STATE" parts.
@@ -26,7 +45,7 @@ Options::Camera cameraOf(const std::string& text) {
     Options::Camera camera;
     std::size_t end = text.find('+');
     camera.profile = text.substr(0, end);
-    if (!isProfile(camera.profile)) fail("no camera profile \"" + camera.profile + "\"");
+    checkProfile(camera.profile);
     while (end != std::string::npos) {
         const std::size_t next = text.find('+', end + 1);
         const std::string state = text.substr(end + 1, next == std::string::npos ? next : next - end - 1);
@@ -68,7 +87,9 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
         if (option == "--camera") {
             cameras.push_back(cameraOf(takeValue()));
         } else if (option == "--root") {
-            options.root = std::filesystem::absolute(takeValue());
+            std::error_code error;
+            options.root = fs::absolute(takeValue(), error);
+            if (error) fail("--root: " + error.message());
         } else if (option == "--admin-password") {
             options.administratorPassword = takeValue();
         } else if (std::ranges::find(kFlags, option) != kFlags.end()) {
@@ -89,12 +110,13 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
             fail("two cameras of profile " + camera.profile + " would share a serial");
     }
     if (noCamera || !cameras.empty()) options.cameras = std::move(cameras);
+    if (options.help) profileNames();  // what the usage lists
     return options;
 }
 
 std::string SimulatedHostOptions::usage(const std::string& program) {
     std::string profiles;
-    for (const auto& name : CameraProfile::names()) profiles += " " + name;
+    for (const auto& name : profileNames()) profiles += " " + name;
     return "Usage: " + program + " [options]\n"
            "Runs Stelvane Body on a simulated Mac with simulated cameras.\n\n"
            "  --camera PROFILE[+STATE...]  plug in a camera of that profile at start (repeatable);\n"

@@ -32,7 +32,9 @@ struct SimulatedHostOptions {
     bool help = false;
     std::vector<std::string> applicationArguments;
 
-    // Throws std::invalid_argument saying what is wrong.
+    // Throws std::invalid_argument saying what is wrong, also when a camera's
+    // profile, or for --help the profiles folder, cannot be read.
     static SimulatedHostOptions parse(const std::vector<std::string>& arguments);
+    // Throws std::invalid_argument when the profiles folder cannot be listed.
     static std::string usage(const std::string& program);
 };

@@ -70,13 +70,13 @@ int main(int argc, char* argv[]) {
     SimulatedHostOptions options;
     try {
         options = SimulatedHostOptions::parse({argv + 1, argv + argc});
+        if (options.help) {
+            std::cout << SimulatedHostOptions::usage(argv[0]);
+            return 0;
+        }
     } catch (const std::invalid_argument& error) {
         std::cerr << argv[0] << ": " << error.what() << "\n";
         return 64;
-    }
-    if (options.help) {
-        std::cout << SimulatedHostOptions::usage(argv[0]);
-        return 0;
     }
     MainLoop::adoptCurrentThread();
     // The simulated kernel's log is long; it shows only when asked for.

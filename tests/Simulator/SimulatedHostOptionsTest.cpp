@@ -1,7 +1,13 @@
 #include "Simulator/SimulatedHostOptions.h"
 
+#include "Platform/Foundation/Process.h"
+#include "Simulator/CameraProfile.h"
+#include "tests/fixtures/ScopedEnvironment.h"
+#include "tests/fixtures/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -60,6 +66,58 @@ TEST(SimulatedHostOptionsTest, RefusesWhatItCannotDo) {
     };
     for (const auto& arguments : cases) {
         EXPECT_THROW(Options::parse(arguments), std::invalid_argument) << arguments.front();
+    }
+}
+
+// Names and profile folders the file system refuses to look at are refused
+// like any unknown profile: a usage error, never another exception.
+TEST(SimulatedHostOptionsTest, RefusesProfilesTheFileSystemCannotRead) {
+    namespace fs = std::filesystem;
+    const TemporaryFolder folder;
+    const fs::path profiles = folder.path() / "profiles";
+    fs::create_directories(profiles);
+    fs::copy_file(CameraProfile::folder() / "KV7488.json", profiles / "KV7488.json");
+    fs::create_symlink("loop.json", profiles / "loop.json");
+    fs::create_symlink("looping", folder.path() / "looping");
+    struct Case {
+        fs::path folder;
+        std::vector<std::string> arguments;
+        std::string reason;  // in the message
+    };
+    const Case cases[] = {
+        {profiles, {"--camera", std::string(300, 'K')}, "File name too long"},
+        {profiles, {"--camera", "loop"}, "Too many levels of symbolic links"},
+        {folder.path() / "looping", {"--camera", "KV7488"}, "Too many levels of symbolic links"},
+        {folder.path() / "missing", {"--help"}, "cannot be listed"},
+        {folder.path() / "looping", {"--help"}, "cannot be listed"},
+    };
+    ScopedEnvironment environment;
+    for (const Case& c : cases) {
+        environment.set("STELVANE_CAMERA_PROFILES", c.folder.string());
+        try {
+            Options::parse(c.arguments);
+            ADD_FAILURE() << c.arguments.back() << " accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_THROW(Options::usage("Stelvane_Body"), std::invalid_argument);
+    environment.set("STELVANE_CAMERA_PROFILES", profiles.string());
+    EXPECT_EQ(Options::parse({"--camera", "KV7488"}).cameras, std::vector<Options::Camera>{{"KV7488"}});
+}
+
+TEST(SimulatedHostOptionsTest, TheProgramGivesTheUsageErrorWhenTheProfilesCannotBeRead) {
+    const char* build = std::getenv("STELVANE_BUILD_DIR");
+    ASSERT_TRUE(build) << "run by ctest, which names the build tree";
+    const std::string program = (std::filesystem::path(build) / "app" / "Stelvane_Body").string();
+    ScopedEnvironment environment;
+    environment.set("STELVANE_CAMERA_PROFILES", "/nonexistent/profiles");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"--camera", std::string(300, 'K')}}) {
+        const auto outcome = Process::run({program, arguments});
+        ASSERT_TRUE(outcome.launched) << program;
+        EXPECT_EQ(outcome.status, 64) << arguments.front();
+        EXPECT_NE(outcome.errorOutput.find("(see --help)"), std::string::npos) << outcome.errorOutput;
     }
 }
 
