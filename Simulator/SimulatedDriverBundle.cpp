@@ -1,6 +1,7 @@
 #include "Simulator/SimulatedDriverBundle.h"
 
 #include "SCSIDriver/QXRSCSIDriver_info.h"
+#include "Simulator/HostControlConnection.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,30 +17,12 @@ namespace {
 
 constexpr const char* kListingHeader =
     "Index Refs Address            Size       Wired      Name (Version) UUID <Linked Against>\n";
-
-bool readLine(int fd, std::string& line) {
-    char c;
-    while (::read(fd, &c, 1) == 1) {
-        if (c == '\n') return true;
-        line += c;
-        if (line.size() > 4096) return false;
-    }
-    return !line.empty();
-}
-
-void writeAll(int fd, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
-}
+constexpr std::size_t kRequestLimit = 4096;
 
 }  // namespace
 
-SimulatedDriverBundle::SimulatedDriverBundle(SimulatedHost& host)
-    : host_(host), socketPath_(host.toolState().folder() / kSocketName) {
+SimulatedDriverBundle::SimulatedDriverBundle(SimulatedHost& host, std::chrono::milliseconds clientBound)
+    : host_(host), clientBound_(clientBound), socketPath_(host.toolState().folder() / kSocketName) {
     fs::remove(socketPath_);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -120,8 +103,10 @@ void SimulatedDriverBundle::serve() {
             if (errno == EINTR) continue;
             return;  // closed
         }
+        HostControlConnection connection(client, clientBound_);
         std::string request;
-        if (readLine(client, request)) writeAll(client, answer(request));
-        ::close(client);
+        if (connection.readLine(request, kRequestLimit) == HostControlConnection::Result::done) {
+            connection.writeAll(answer(request));
+        }
     }
 }

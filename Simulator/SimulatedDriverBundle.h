@@ -3,6 +3,7 @@
 #include "Simulator/SimulatedHost.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,11 +14,13 @@
 // stand-in `kextstat` and `kextload` programs, which reach it through a socket
 // in the host's tool state folder ("control.sock"): a request is one line,
 // "kextstat" or "kextload -b <identifier>"; the answer is the exit status on
-// one line, then what the program prints.
+// one line, then what the program prints. Clients are served one at a time,
+// each within `clientBound`, so one that stalls holds the others back no longer.
 class SimulatedDriverBundle {
 public:
     static constexpr const char* kInstalledPath = "/Library/Extensions/QXRSCSIDriver.kext";
     static constexpr const char* kSocketName = "control.sock";
+    static constexpr std::chrono::milliseconds kClientBound{2000};
 
     // What `kextload` does when asked for the driver.
     struct LoadBehaviour {
@@ -26,7 +29,7 @@ public:
         int status = 0;
     };
 
-    explicit SimulatedDriverBundle(SimulatedHost& host);
+    explicit SimulatedDriverBundle(SimulatedHost& host, std::chrono::milliseconds clientBound = kClientBound);
     ~SimulatedDriverBundle();
     SimulatedDriverBundle(const SimulatedDriverBundle&) = delete;
     SimulatedDriverBundle& operator=(const SimulatedDriverBundle&) = delete;
@@ -48,6 +51,7 @@ private:
     std::string answer(const std::string& request);
 
     SimulatedHost& host_;
+    const std::chrono::milliseconds clientBound_;
     std::filesystem::path socketPath_;
     int listener_ = -1;
     std::thread server_;

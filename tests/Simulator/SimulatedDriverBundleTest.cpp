@@ -3,15 +3,21 @@
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/SystemPaths.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
+#include "Simulator/HostControlConnection.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
+
+using namespace std::chrono_literals;
 
 class SimulatedDriverBundleTest : public testing::Test {
 protected:
-    SimulatedDriverBundleTest() {
+    explicit SimulatedDriverBundleTest(std::chrono::milliseconds clientBound = SimulatedDriverBundle::kClientBound)
+        : bundle(host, clientBound) {
         for (const char* name : {"PATH", SimulatedToolState::kEnvironmentVariable}) environment.remember(name);
         host.toolState().exportToChildren();
     }
@@ -22,7 +28,7 @@ protected:
 
     ScopedEnvironment environment;
     SimulatedHost host;
-    SimulatedDriverBundle bundle{host};
+    SimulatedDriverBundle bundle;
 };
 
 TEST_F(SimulatedDriverBundleTest, KextloadLoadsAnInstalledDriverAndKextstatListsIt) {
@@ -51,6 +57,52 @@ TEST_F(SimulatedDriverBundleTest, ScriptedLoadsPrintFailOrFindNothing) {
     EXPECT_EQ(tool("kextload", {"-b", "com.example.other"}).status, 1);
     EXPECT_EQ(tool("kextload", {"com.example.other"}).status, 64);
     EXPECT_EQ(bundle.loadRequests(), 4);
+}
+
+// A host that gives each client a tenth of a second.
+class StallingClients : public SimulatedDriverBundleTest {
+protected:
+    StallingClients() : SimulatedDriverBundleTest(100ms) {}
+
+    std::optional<HostControlConnection> client() {
+        return HostControlConnection::connect(host.toolState().folder() / SimulatedDriverBundle::kSocketName, 10s);
+    }
+};
+
+TEST_F(StallingClients, OneThatSendsNothingIsDroppedAndTheToolsAreServedAfterIt) {
+    auto silent = client();
+    ASSERT_TRUE(silent);
+    const auto listing = tool("kextstat");
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_TRUE(listing.output.starts_with("Index Refs")) << listing.output;
+    std::string rest;
+    EXPECT_EQ(silent->readToEnd(rest, 100), HostControlConnection::Result::done);  // closed by the host
+    EXPECT_EQ(rest, "");
+}
+
+// SIGPIPE as a process has it by default (the process runner ignores it).
+class DefaultSigpipe {
+public:
+    DefaultSigpipe() { saved_ = std::signal(SIGPIPE, SIG_DFL); }
+    ~DefaultSigpipe() { std::signal(SIGPIPE, saved_); }
+
+private:
+    void (*saved_)(int);
+};
+
+TEST_F(StallingClients, OnesThatLeaveBeforeTheAnswerDoNotTakeTheHostDown) {
+    const DefaultSigpipe sigpipe;
+    for (int i = 0; i < 3; ++i) {
+        auto leaving = client();
+        ASSERT_TRUE(leaving);
+        EXPECT_EQ(leaving->writeAll("kextstat\n"), HostControlConnection::Result::done);
+    }  // each closes before the host answers it
+    auto staying = client();
+    ASSERT_TRUE(staying);
+    std::string answer;
+    ASSERT_EQ(staying->writeAll("kextstat\n"), HostControlConnection::Result::done);
+    EXPECT_EQ(staying->readToEnd(answer, 4096), HostControlConnection::Result::done);
+    EXPECT_TRUE(answer.starts_with("0\nIndex Refs")) << answer;
 }
 
 TEST_F(SimulatedDriverBundleTest, SystemPathsResolveUnderTheHostRoot) {

@@ -1,9 +1,15 @@
 #include "Simulator/SimulatedToolState.h"
+#include "Simulator/tools/HostControlClient.h"
 #include "Stelvane_Body/Device/Shell.h"
 #include "tests/fixtures/ExportedHostState.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +70,20 @@ TEST_F(SimulatedTools, OpenRecordsWhatExistsAndHandsNothingOn) {
     EXPECT_EQ(Shell::run("open", {}).status, 1);
 
     EXPECT_EQ(state.opened(), (std::vector<std::string>{folderUrl, volume.string(), preferences}));
+}
+
+TEST_F(SimulatedTools, ToolsGiveUpOnAHostThatNeverAnswers) {
+    const auto path = state.folder() / SimulatedDriverBundle::kSocketName;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);  // and never accepts
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(askHost("kextstat", "kextstat", std::chrono::milliseconds(100)), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kextstat: the simulated host did not answer within 0.1 s\n");
+    ::close(listener);
 }
 
 TEST_F(SimulatedTools, ToolsWithoutAHostSayWhy) {
