@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
-// The crash-report client. Once configured it keeps every breadcrumb the
-// application writes (the Log's breadcrumb channel) in a log file, and when
-// the process crashes it writes the most recent ones to a crash report beside it.
+// The crash-report client. Once configured it keeps the breadcrumbs the
+// application writes (the Log's breadcrumb channel) in a log file, the newest
+// up to kLogLimit, and when the process crashes it writes the most recent ones
+// to a crash report beside it. Both files are written only as regular files,
+// never through a link. A breadcrumb the log cannot take (a full disk) is
+// written with the next one; a console line says why, once a streak.
 class CrashReporter {
 public:
     static constexpr std::size_t kKeptBreadcrumbs = 64;
+    static constexpr std::size_t kLogLimit = 1024 * 1024;
 
     // Into "CrashReports" in the application's support folder.
     static void configure();
