@@ -1,12 +1,14 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,6 +88,44 @@ void transfer(const Path& from, const Path& to) {
     fs::remove(from);
 }
 
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+[[noreturn]] void failTooLarge(const Path& path, std::size_t limit) {
+    const std::string what = "cannot read a file over " + std::to_string(limit) + " bytes";
+    throw fs::filesystem_error(what, path, std::error_code(EFBIG, std::generic_category()));
+}
+
+void refuseUnlessRegular(const struct stat& info, const Path& path, std::size_t limit) {
+    if (S_ISDIR(info.st_mode)) fail("cannot read", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        throw fs::filesystem_error(std::string("cannot read ") + kindOf(info.st_mode), path,
+                                   std::make_error_code(std::errc::not_supported));
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) failTooLarge(path, limit);
+}
+
+// Throws why `path` could not be looked at, unless nothing is there at all.
+void failUnlessAbsent(const Path& path, int error) {
+    struct stat entry;
+    const bool nothingThere = ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
+    if (error == ENOENT && nothingThere) return;
+    if (error == ENOENT && S_ISLNK(entry.st_mode)) fail("cannot read the target of the link", path, ENOENT);
+    fail("cannot read", path, error);
+}
+
 }  // namespace
 
 FileManager& FileManager::defaultManager() {
@@ -132,6 +172,32 @@ std::string FileManager::contents(const Path& path) const {
     // A folder opens but does not read.
     if (std::ferror(file.get())) fail("cannot read", path, errno ? errno : EIO);
     return data;
+}
+
+std::optional<std::string> FileManager::smallFileContents(const Path& path, std::size_t limit) const {
+    // Looked at before it is opened: opening a FIFO for reading would wait for a writer.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        failUnlessAbsent(path, errno);
+        return std::nullopt;
+    }
+    refuseUnlessRegular(info, path, limit);
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) fail("cannot read", path, errno);
+    // What was opened may not be what was looked at.
+    if (::fstat(file.fd, &info) != 0) fail("cannot read", path, errno);
+    refuseUnlessRegular(info, path, limit);
+
+    std::string data;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot read", path, errno);
+        if (n == 0) return data;
+        data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > limit) failTooLarge(path, limit);
+    }
 }
 
 void FileManager::write(const Path& path, std::string_view data) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,12 @@ public:
     void createDirectory(const Path& path) const;
 
     std::string contents(const Path& path) const;
+    // The bytes of a file anyone may have put anything at (a settings file):
+    // absent when nothing is at `path`; a regular file of at most `limit`
+    // bytes, links followed, is read; anything else throws, naming what is
+    // there (a FIFO or a device, which is never opened in a way that blocks;
+    // a folder; a link to nothing; a larger file; no permission).
+    std::optional<std::string> smallFileContents(const Path& path, std::size_t limit) const;
     // Readers see the old contents or the new, never a part.
     void write(const Path& path, std::string_view data) const;
 

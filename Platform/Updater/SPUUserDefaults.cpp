@@ -3,12 +3,20 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 
+namespace {
+
+// A few texts; a file this large is not the store.
+constexpr std::size_t largestFile = 1 << 20;
+
+}  // namespace
+
 nlohmann::json SPUUserDefaults::load() const {
-    const FileManager& files = FileManager::defaultManager();
-    if (!files.fileExists(file_)) return nlohmann::json::object();
     try {
-        auto values = nlohmann::json::parse(files.contents(file_));
+        const auto text = FileManager::defaultManager().smallFileContents(file_, largestFile);
+        if (!text) return nlohmann::json::object();
+        auto values = nlohmann::json::parse(*text);
         if (values.is_object()) return values;
+        Log::line("User defaults unreadable: " + file_.string() + " is not a JSON object");
     } catch (const std::exception& error) {
         Log::line(std::string("User defaults unreadable: ") + error.what());
     }

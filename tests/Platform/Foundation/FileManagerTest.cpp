@@ -1,4 +1,5 @@
 #include "Platform/Foundation/FileManager.h"
+#include "tests/fixtures/NotASmallFile.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
@@ -45,6 +46,33 @@ TEST(FileManager, WritesAndReadsWholeFilesAndNamesWhatFailed) {
             ADD_FAILURE() << unreadable;
         } catch (const fs::filesystem_error& error) {
             EXPECT_EQ(error.path1(), unreadable);
+        }
+    }
+}
+
+TEST(FileManager, ReadsASmallFileOnlyWhenItIsARegularFileWithinTheLimit) {
+    TemporaryFolder folder;
+    folder.write("settings.json", "{}");
+    fs::create_symlink(folder.path() / "settings.json", folder.path() / "link");
+    for (auto [name, contents] : {std::pair<const char*, std::optional<std::string>>{"settings.json", "{}"},
+                                  {"link", "{}"},
+                                  {"missing", std::nullopt},
+                                  {"missing-folder/settings.json", std::nullopt}}) {
+        EXPECT_EQ(files().smallFileContents(folder.path() / name, 100), contents) << name;
+    }
+
+    // A path that goes through a file is not "nothing there".
+    EXPECT_THROW(files().smallFileContents(folder.path() / "settings.json/settings.json", 100), fs::filesystem_error);
+    for (const NotASmallFile& kind : NotASmallFile::kinds(100)) {
+        const fs::path path = folder.path() / "planted";
+        fs::remove_all(path);
+        kind.plant(path);
+        try {
+            files().smallFileContents(path, 100);
+            ADD_FAILURE() << kind.name;
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_NE(std::string(error.what()).find(kind.cause), std::string::npos) << error.what();
+            EXPECT_EQ(error.path1(), path);
         }
     }
 }

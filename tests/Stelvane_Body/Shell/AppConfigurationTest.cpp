@@ -1,10 +1,13 @@
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 
 #include "Platform/Foundation/LogCapture.h"
+#include "tests/fixtures/NotASmallFile.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -69,6 +72,25 @@ TEST_F(AppConfigurationTest, ABrokenFileKeepsTheBuiltInValuesAndNeverShowsASecre
         EXPECT_FALSE(console_.contains("s3cret")) << console_.text();
     }
     EXPECT_EQ(AppConfiguration::load().makerWebSite, "https://www.example.org");
+}
+
+// None of these may hang the start or fill the memory; each is said once.
+TEST_F(AppConfigurationTest, OnlyASmallRegularFileIsReadAsTheSettingsFile) {
+    const std::filesystem::path file = *AppConfiguration::settingsFile();
+    for (const NotASmallFile& kind : NotASmallFile::kinds(1 << 20)) {
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        kind.plant(file);
+        console_.clear();
+
+        const AppConfiguration configuration = AppConfiguration::load();
+
+        EXPECT_EQ(configuration.cloudServiceToken, "k-plumtive-gateway") << kind.name;
+        ASSERT_EQ(console_.entries().size(), 1u) << kind.name << ": " << console_.text();
+        EXPECT_EQ(console_.count("[AppConfiguration] built-in values kept: "), 1u) << console_.text();
+        EXPECT_TRUE(console_.contains(kind.cause)) << console_.text();
+        EXPECT_TRUE(console_.contains(file.string())) << console_.text();
+    }
 }
 
 TEST_F(AppConfigurationTest, TheTokenTravelsInTheClearOnlyToThisMachine) {
