@@ -88,7 +88,7 @@ function(stelvane_tests)
 
   add_library(TestMain STATIC ${CMAKE_SOURCE_DIR}/tests/fixtures/TestMain.cpp)
   target_include_directories(TestMain PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(TestMain PUBLIC Platform_Foundation GTest::gtest GTest::gmock CppHttplib)
+  target_link_libraries(TestMain PUBLIC Platform_Foundation GTest::gtest GTest::gmock CppHttplib ZLIB::ZLIB)
 
   file(GLOB_RECURSE fixtures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
   list(FILTER fixtures EXCLUDE REGEX "/TestMain\\.cpp$")

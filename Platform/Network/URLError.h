@@ -14,6 +14,7 @@ struct URLError {
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
         httpTooManyRedirects = -1007,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
         serverCertificateUntrusted = -1202,
         cannotCreateFile = -3000,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 enum class TLSProtocolVersion { TLSv12 };
@@ -9,4 +10,9 @@ struct URLSessionConfiguration {
     static URLSessionConfiguration defaultConfiguration() { return {}; }
 
     std::optional<TLSProtocolVersion> tlsMinimumSupportedProtocolVersion;
+    // The most a body may hold once decoded (a small compressed answer can
+    // decode to gigabytes); past it, or when the server announces more, the
+    // transfer fails with URLError::Code::dataLengthExceedsMaximum.
+    std::uint64_t maximumDataLength = 4 << 20;        // data tasks: answers of a few kilobytes
+    std::uint64_t maximumDownloadLength = 256 << 20;  // download tasks: firmware images
 };

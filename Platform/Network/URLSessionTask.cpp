@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 
 struct URLSessionTask::Outcome {
     std::string body;
+    std::uint64_t bodyLength = 0;
     std::optional<std::filesystem::path> file;
     std::optional<HTTPURLResponse> response;
     std::optional<URLError> error;
@@ -71,13 +73,22 @@ std::string noProxyList() {
 struct Sink {
     std::string* body;
     int file;
+    std::uint64_t limit;
+    std::uint64_t received = 0;
+    bool overflowed = false;
     SteadyClock::time_point lastActivity = SteadyClock::now();
 };
 
+// Gets the body as curl decodes it, so the limit holds for what it decodes to.
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     auto& sink = *static_cast<Sink*>(context);
     const size_t length = size * count;
     sink.lastActivity = SteadyClock::now();
+    if (length > sink.limit - sink.received) {
+        sink.overflowed = true;
+        return 0;  // curl ends the transfer
+    }
+    sink.received += length;
     if (sink.file < 0) {
         sink.body->append(data, length);
         return length;
@@ -117,6 +128,7 @@ void configure(Easy& easy, const URLRequest& request, const URLSessionConfigurat
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, easy.errorText);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -192,7 +204,8 @@ URLSessionTask::Outcome URLSessionTask::perform() {
     if (file < 0) return failure(Code::cannotCreateFile, std::strerror(errno));
     Outcome outcome = transfer(file);
     ::close(file);
-    if (outcome.error) {
+    // An empty body is no file, as it is no data.
+    if (outcome.error || outcome.bodyLength == 0) {
         ::unlink(name.c_str());
     } else {
         outcome.file = name;
@@ -202,7 +215,9 @@ URLSessionTask::Outcome URLSessionTask::perform() {
 
 URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     Outcome outcome;
-    Sink sink{&outcome.body, bodyFile};
+    const std::uint64_t limit =
+        bodyFile < 0 ? configuration_.maximumDataLength : configuration_.maximumDownloadLength;
+    Sink sink{&outcome.body, bodyFile, limit};
     const std::string noProxy = noProxyList();
     Easy easy;
     if (!easy.handle) return failure(Code::unknown, "The transfer could not be set up.");
@@ -243,6 +258,10 @@ URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     curl_multi_cleanup(multi);
 
     if (stopped) return failure(stopped->code, stopped->localizedDescription);
+    if (sink.overflowed || *result == CURLE_FILESIZE_EXCEEDED) {
+        return failure(Code::dataLengthExceedsMaximum,
+                       "The answer is longer than the limit of " + std::to_string(limit) + " bytes.");
+    }
     if (*result != CURLE_OK) {
         return failure(codeFor(*result), easy.errorText[0] ? easy.errorText : curl_easy_strerror(*result));
     }
@@ -252,6 +271,7 @@ URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     curl_easy_getinfo(easy.handle, CURLINFO_EFFECTIVE_URL, &effectiveURL);
     auto url = effectiveURL ? URL::parse(effectiveURL) : std::nullopt;
     outcome.response = HTTPURLResponse{url.value_or(request_.url), static_cast<int>(status)};
+    outcome.bodyLength = sink.received;
     return outcome;
 }
 

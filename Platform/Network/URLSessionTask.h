@@ -26,7 +26,8 @@ public:
     using DataCompletion = std::function<void(std::optional<std::string> data,
                                               std::optional<HTTPURLResponse> response,
                                               std::optional<URLError> error)>;
-    // `location` is a temporary file holding the body; it goes when the completion returns.
+    // `location` is a temporary file holding the body, absent when the body was
+    // empty; it goes when the completion returns.
     using DownloadCompletion = std::function<void(std::optional<std::filesystem::path> location,
                                                   std::optional<HTTPURLResponse> response,
                                                   std::optional<URLError> error)>;

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Network/URLSession.h"
+#include "tests/fixtures/Gzip.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
@@ -125,6 +126,53 @@ TEST(URLSession, DeliversTheStatusAndBodyOfEveryAnswer) {
     }
 }
 
+// How a server may send a body: as it stands, compressed, or in chunks of no announced length.
+struct Served {
+    std::string body;
+    bool gzip = false;
+    bool chunked = false;
+
+    void into(httplib::Response& response) const {
+        if (gzip) response.set_header("Content-Encoding", "gzip");
+        const std::string wire = gzip ? gzipped(body) : body;
+        if (!chunked) return response.set_content(wire, "application/octet-stream");
+        response.set_chunked_content_provider("application/octet-stream", [wire](std::size_t, httplib::DataSink& sink) {
+            sink.write(wire.data(), wire.size());
+            sink.done();
+            return true;
+        });
+    }
+};
+
+TEST(URLSession, AnAnswerLongerThanTheLimitOnceDecodedFails) {
+    URLSessionConfiguration configuration;
+    configuration.maximumDataLength = 1000;
+    struct Row {
+        const char* name;
+        Served served;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"at the limit", {std::string(1000, 'a')}, true},
+        {"one byte over", {std::string(1001, 'a')}, false},
+        {"compressed, decoding to the limit", {std::string(1000, 'a'), true}, true},
+        // Some forty bytes on the wire.
+        {"compressed, decoding to a megabyte", {std::string(1 << 20, 'a'), true}, false},
+        {"in chunks, over", {std::string(5000, 'a'), false, true}, false},
+    };
+    for (const Row& row : rows) {
+        LoopbackServer server([&](const httplib::Request&, httplib::Response& response) { row.served.into(response); });
+        const Received received = fetch(URLSession(configuration), URLRequest(server.url("/v1/api/get/version")));
+        if (row.fits) {
+            EXPECT_EQ(received.data, row.served.body) << row.name;
+            continue;
+        }
+        EXPECT_EQ(errorCode(received), URLError::Code::dataLengthExceedsMaximum) << row.name;
+        EXPECT_EQ(received.error->localizedDescription, "The answer is longer than the limit of 1000 bytes.");
+        EXPECT_FALSE(received.data);
+    }
+}
+
 TEST(URLSession, ARequestWithNoAnswerTimesOutOnTheWallClock) {
     LoopbackServer* self = nullptr;
     LoopbackServer server([&](const httplib::Request&, httplib::Response&) { self->hold(); });
@@ -205,10 +253,10 @@ protected:
         std::optional<URLError> error;
     };
 
-    Downloaded download(const URL& url) {
+    Downloaded download(const URL& url, URLSessionConfiguration configuration = {}) {
         Downloaded downloaded;
         DispatchSemaphore done(0);
-        URLSession session;
+        URLSession session(configuration);
         session.downloadTask(URLRequest(url), [&](auto location, auto response, auto error) {
             downloaded.location = location;
             if (location) downloaded.contents = FileManager::defaultManager().contents(*location);
@@ -255,6 +303,32 @@ TEST_F(URLSessionDownload, AnAnswerCutOffPartWayFailsAndLeavesNoFile) {
     EXPECT_EQ(downloaded.error->code, URLError::Code::networkConnectionLost);
     EXPECT_FALSE(downloaded.location);
     EXPECT_TRUE(temporaryFolderIsEmpty());
+}
+
+// An empty body leaves nothing that could pass for the file.
+TEST_F(URLSessionDownload, AnEmptyBodyGivesNoFile) {
+    LoopbackServer server([](const httplib::Request&, httplib::Response& response) { response.status = 200; });
+    const Downloaded downloaded = download(server.url("/FWKV7482.bin"));
+    EXPECT_FALSE(downloaded.error);
+    EXPECT_EQ(downloaded.status, 200);
+    EXPECT_FALSE(downloaded.location);
+    EXPECT_TRUE(temporaryFolderIsEmpty());
+}
+
+TEST_F(URLSessionDownload, ABodyLongerThanTheLimitFailsAndLeavesNoFile) {
+    URLSessionConfiguration configuration;
+    configuration.maximumDownloadLength = 1000;
+    // Announced, refused before it comes; unannounced, cut off where it passes the limit.
+    for (const Served& served : {Served{std::string(1001, 'x')}, Served{std::string(1 << 20, 'x'), true, true}}) {
+        LoopbackServer server([&](const httplib::Request&, httplib::Response& response) { served.into(response); });
+        const Downloaded downloaded = download(server.url("/FWKV7482.bin"), configuration);
+        ASSERT_TRUE(downloaded.error);
+        EXPECT_EQ(downloaded.error->code, URLError::Code::dataLengthExceedsMaximum);
+        EXPECT_FALSE(downloaded.location);
+        EXPECT_TRUE(temporaryFolderIsEmpty());
+    }
+    LoopbackServer server([](const httplib::Request&, httplib::Response& response) { Served{std::string(1000, 'x')}.into(response); });
+    EXPECT_EQ(download(server.url("/FWKV7482.bin"), configuration).contents, std::string(1000, 'x'));
 }
 
 TEST(URLSession, RefusesWhatIsNotPlainHTTPAndFieldsThatBreakLines) {

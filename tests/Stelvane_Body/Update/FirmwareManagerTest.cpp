@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "tests/fixtures/Gzip.h"
 
 using namespace std::chrono_literals;
 using JSON = nlohmann::json;
@@ -227,6 +228,23 @@ TEST_F(FirmwareManagerTest, AWaitEndsAtItsBoundAndALateAnswerStillFillsTheCache)
     EXPECT_EQ(manager->tempVersionDic().at("KV7482"), "1.3.0");
 }
 
+// A small compressed answer may decode to gigabytes; it is cut off at the limit.
+TEST_F(FirmwareManagerTest, AnAnswerThatDecodesPastTheLimitIsAFailedQuery) {
+    auto bomb = FakeCloud::Answer::json({{"code", 200}, {"result", versionResult("KV7482", {{"version", "1.3.0"}})}});
+    *bomb.body += std::string(16 << 20, ' ');
+    bomb.body = gzipped(*bomb.body);
+    bomb.contentEncoding = "gzip";
+    cloud.answer(versionPath, "KV7482", bomb);
+    auto manager = makeManager();
+    auto record = std::make_shared<FirmwareManager::VersionRecord>("");
+
+    manager->fetchWebVersion("KV7482", record);
+
+    ASSERT_TRUE(record->wait(60s));
+    EXPECT_EQ(record->value, "");
+    EXPECT_TRUE(manager->tempVersionDic().empty());
+}
+
 TEST_F(FirmwareManagerTest, AServiceThatNeverAnswersCostsOnlyTheTimeOut) {
     FakeCloud::Answer never;
     never.never = true;
@@ -306,11 +324,13 @@ TEST_F(FirmwareManagerTest, ADownloadReplacesTheOldFileOnlyWhenItArrivesWhole) {
     struct Row {
         FakeCloud::Answer answer;
         bool stored;
-        const char* contents;
+        std::string contents;
     };
-    for (const Row& row : {Row{FakeCloud::Answer::text("image v1"), true, "image v1"},
-                           Row{FakeCloud::Answer::text("no such object", 404), false, "image v1"},
-                           Row{cutOff, false, "image v1"},
+    const std::string first("image v1\0\xff", 10);
+    for (const Row& row : {Row{FakeCloud::Answer::text(first), true, first},
+                           Row{FakeCloud::Answer::text("no such object", 404), false, first},
+                           Row{cutOff, false, first},
+                           Row{FakeCloud::Answer::text(""), false, first},
                            Row{FakeCloud::Answer::text("image v2"), true, "image v2"}}) {
         cloud.serveFile("/objects/FWKV7482.bin", row.answer);
         EXPECT_EQ(manager->downloadFirmware("KV7482"), row.stored);
@@ -318,7 +338,8 @@ TEST_F(FirmwareManagerTest, ADownloadReplacesTheOldFileOnlyWhenItArrivesWhole) {
         EXPECT_EQ(std::distance(fs::directory_iterator(manager->resourceURL()), fs::directory_iterator()), 1);
     }
     EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (invalidStatusCode(404))\n"));
-    EXPECT_EQ(console.count("[downloadFirmware(model:)] download failed\n"), 2u);
+    EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (dataNotFound)\n"));
+    EXPECT_EQ(console.count("[downloadFirmware(model:)] download failed\n"), 3u);
     EXPECT_FALSE(console.contains(token));
 }
 
