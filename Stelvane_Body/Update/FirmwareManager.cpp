@@ -121,6 +121,22 @@ bool isWholeNumber(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// The MD5 digest as 32 upper-case hexadecimal digits.
+std::string hexDigest(std::string_view bytes) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : MD5::digest(bytes)) {
+        text += hexDigits[byte >> 4];
+        text += hexDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
 }  // namespace
 
 std::shared_ptr<FirmwareManager> FirmwareManager::create() {
@@ -344,13 +360,7 @@ std::optional<std::string> FirmwareManager::calculateChecksum(const fs::path& fi
         Log::line(std::string("[calculateChecksum(fileURL:)] exception: ") + error.what());
         return std::nullopt;
     }
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t byte : MD5::digest(bytes)) {
-        text += hexDigits[byte >> 4];
-        text += hexDigits[byte & 0x0F];
-    }
-    return text;
+    return hexDigest(bytes);
 }
 
 bool FirmwareManager::downloadReleaseNotes() {
@@ -371,7 +381,37 @@ bool FirmwareManager::downloadReleaseNotes() {
         Log::line("[downloadReleaseNotes()] local file is the latest version");
         return true;
     }
-    if (downloadFile("firmware", answer.path, "releasenote", releaseNotesFile())) return true;
-    Log::line("[downloadReleaseNotes()] download failed");
+    const fs::path fetched = resourceURL_ / "ReleaseNote.json.download";
+    if (!downloadFile("firmware", answer.path, "releasenote", fetched)) {
+        Log::line("[downloadReleaseNotes()] download failed");
+        return false;
+    }
+    return replaceReleaseNotes(fetched, answer.checksum);
+}
+
+// The fetched document takes the old copy's place only when it is the one
+// announced (a digest in either case) and the notes can be read from it; a
+// link may serve anything with status 200, an error page as well.
+bool FirmwareManager::replaceReleaseNotes(const fs::path& fetched, const std::optional<std::string>& checksum) {
+    const FileManager& files = FileManager::defaultManager();
+    std::string refusal;
+    try {
+        const std::string document = files.contents(fetched);
+        if (!checksum) {
+            refusal = "no checksum was announced";
+        } else if (!equalIgnoringCase(hexDigest(document), *checksum)) {
+            refusal = "its checksum is not the announced one";
+        } else if (!JSON::parse(document, nullptr, /*allow_exceptions=*/false).is_object()) {
+            refusal = "it is not a JSON object";
+        } else {
+            files.replaceItem(releaseNotesFile(), fetched);
+            return true;
+        }
+    } catch (const std::exception& error) {
+        refusal = error.what();
+    }
+    std::error_code ignored;
+    fs::remove(fetched, ignored);
+    Log::line("[downloadReleaseNotes()] the fetched document was not kept: " + refusal);
     return false;
 }

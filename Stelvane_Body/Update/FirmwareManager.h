@@ -106,6 +106,7 @@ private:
     void sendVersionQuery(const std::string& target, std::shared_ptr<RequestRecord<Value>> record,
                           std::function<void(VersionResponse&)> onAnswer);
     std::filesystem::path releaseNotesFile() const { return resourceURL_ / "ReleaseNote.json"; }
+    bool replaceReleaseNotes(const std::filesystem::path& fetched, const std::optional<std::string>& checksum);
 
     const Configuration configuration_;
     const std::filesystem::path resourceURL_;

@@ -111,6 +111,11 @@ protected:
         cloud.answerVersion("releasenote", versionResult("releasenote", members));
     }
     std::size_t linkRequests() const { return cloud.requests(linkPath).size(); }
+    static std::string calculateOf(std::string_view bytes) {
+        TemporaryFolder folder;
+        folder.write("bytes", bytes);
+        return *FirmwareManager::calculateChecksum(folder.path() / "bytes");
+    }
 };
 
 TEST_F(ReleaseNotesRefresh, FetchesTheDocumentWhenTheChecksumDiffers) {
@@ -167,6 +172,43 @@ TEST_F(ReleaseNotesRefresh, AFailedRefreshKeepsTheOldCopy) {
     EXPECT_FALSE(manager->downloadReleaseNotes());
     EXPECT_TRUE(console.contains("[downloadReleaseNotes()] download failed\n"));
     EXPECT_EQ(manager->releaseNotes("KV7486"), std::vector<JSON>{});
+}
+
+TEST_F(ReleaseNotesRefresh, OnlyTheAnnouncedDocumentThatParsesReplacesTheCopy) {
+    const std::string old = R"({"StelvaneBody": {"KV7486": []}})";
+    const std::string page = "<html><body>Service unavailable</body></html>";
+    const std::string garbage = "\x89PNG\r\n not notes";
+    std::string lowerCase = documentMD5;
+    std::ranges::transform(lowerCase, lowerCase.begin(), ::tolower);
+    struct Row {
+        const char* name;
+        std::string served;
+        std::optional<std::string> checksum;
+        const char* why;  // none: replaced
+    };
+    const Row rows[] = {
+        {"an error page with status 200", page, documentMD5, "its checksum is not the announced one"},
+        {"garbage as announced", garbage, calculateOf(garbage), "it is not a JSON object"},
+        {"a document without a checksum", document, std::nullopt, "no checksum was announced"},
+        {"an empty body", "", documentMD5, "[downloadReleaseNotes()] download failed"},
+        {"the document, its checksum in lower case", document, lowerCase, nullptr},
+    };
+    for (const Row& row : rows) {
+        console.clear();
+        answerChecksum(row.checksum);
+        cloud.serveFile("/objects/ReleaseNote.json", FakeCloud::Answer::text(row.served));
+        auto manager = makeManager();
+        writeCopy(*manager, old);
+
+        EXPECT_EQ(manager->downloadReleaseNotes(), !row.why) << row.name;
+
+        EXPECT_EQ(fileIn(*manager, "ReleaseNote.json"), row.why ? old : std::string(document)) << row.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(manager->resourceURL()), fs::directory_iterator()), 1)
+            << row.name;
+        if (row.why) {
+            EXPECT_TRUE(console.contains(row.why)) << row.name << ": " << console.text();
+        }
+    }
 }
 
 TEST_F(ReleaseNotesRefresh, ARefreshWhileOneRunsReturnsAtOnce) {
