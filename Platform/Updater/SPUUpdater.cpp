@@ -191,11 +191,12 @@ void SPUUpdater::download() {
 }
 
 void SPUUpdater::downloaded(const std::optional<fs::path>& location, int statusCode, const std::string& error) {
-    if (!location) return failDownload("The update could not be downloaded: " + error);
+    if (!error.empty()) return failDownload("The update could not be downloaded: " + error);
     if (statusCode < 200 || statusCode > 299) {
         return failDownload("The update could not be downloaded: the server answered " + std::to_string(statusCode) +
                             ".");
     }
+    if (!location) return failDownload("The update could not be downloaded: the server sent an empty file.");
     const fs::path archive = host_.updatesFolder() / archiveName(session_->item->fileURL);
     std::uintmax_t length = 0;
     try {

@@ -242,8 +242,10 @@ TEST_F(SPUUpdaterTest, FailedDownloadIsReportedToThePersonAndTheDelegate) {
         std::string address;
         std::string message;
     };
+    FileManager::defaultManager().write(bench.root / "served" / "empty.tar.gz", "");
     const Case cases[] = {
         {bench.archiveURL("missing.tar.gz"), "The update could not be downloaded: the server answered 404."},
+        {bench.archiveURL("empty.tar.gz"), "The update could not be downloaded: the server sent an empty file."},
         {"file:///etc/passwd", "The update's address is not a web address: file:///etc/passwd"},
     };
     driver.choice = SPUUserUpdateChoice::install;
