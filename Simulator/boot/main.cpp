@@ -3,6 +3,7 @@
 // administrator's password for the system, then the application runs on it.
 #include "Platform/AppKit/AuthorizationPanel.h"
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/WindowDump.h"
 #include "Platform/Foundation/ApplicationEntry.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -27,27 +30,60 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int gQuitPipe[2] = {-1, -1};
+// The write end of each signal's pipe, for its handler.
+int gSignalPipes[NSIG];
 
-extern "C" void onQuitSignal(int) {
-    const char quit = 0;
-    [[maybe_unused]] const ssize_t written = ::write(gQuitPipe[1], &quit, 1);
+extern "C" void onSignal(int signal) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipes[signal], &byte, 1);
+}
+
+// Runs `work` on the main queue each time one of the signals comes. The
+// handler only writes a byte into a pipe, which a thread of its own reads.
+void onSignals(std::initializer_list<int> caught, int flags, std::function<void()> work) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+    std::thread([in = pipe[0], work = std::move(work)] {
+        char byte;
+        for (;;) {
+            const ssize_t got = ::read(in, &byte, 1);
+            if (got > 0) DispatchQueue::main().async(work);
+            else if (got == 0 || errno != EINTR) return;
+        }
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = flags;
+    for (int signal : caught) {
+        gSignalPipes[signal] = pipe[1];
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // Ctrl-C or a polite kill ends the application as closing its window does,
 // so that the simulated Mac is taken down with it; a second one kills it.
 void quitOnSignals() {
-    if (::pipe2(gQuitPipe, O_CLOEXEC) != 0) return;
-    std::thread([] {
-        char quit;
-        while (::read(gQuitPipe[0], &quit, 1) < 0 && errno == EINTR) {
-        }
-        DispatchQueue::main().async([] { NSApplication::shared().terminate(); });
-    }).detach();
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    onSignals({SIGINT, SIGTERM, SIGHUP}, SA_RESETHAND, [] { NSApplication::shared().terminate(); });
+}
+
+// STELVANE_WINDOW_DUMP=<file.json>: the tree of every visible window, written
+// STELVANE_WINDOW_DUMP_AFTER seconds after launch (5 unless given) and again
+// whenever the process gets SIGUSR1.
+void takeWindowDumps() {
+    const char* file = std::getenv("STELVANE_WINDOW_DUMP");
+    if (!file || !*file) return;
+    double after = 5;
+    if (const char* given = std::getenv("STELVANE_WINDOW_DUMP_AFTER")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(given, &end);
+        if (end != given && *end == 0 && seconds >= 0 && seconds < 86400) after = seconds;
+        else Log::line(std::string("STELVANE_WINDOW_DUMP_AFTER is not a number of seconds: ") + given);
+    }
+    auto dump = [file = std::string(file)] {
+        Log::line(WindowDump::writeTo(file) ? "Window dump written to " + file : "Window dump not written to " + file);
+    };
+    DispatchQueue::main().asyncAfter(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(after)), dump);
+    onSignals({SIGUSR1}, SA_RESTART, dump);
 }
 
 // STELVANE_SCREENSHOT=<file.png>: a picture of the whole screen once launching
@@ -94,6 +130,7 @@ int main(int argc, char* argv[]) {
         SimulatedHostOptions::kAdministrator,
         [&mac](const std::string& name, const std::string& password) { return mac->isAdministrator(name, password); }));
     takeScreenshotLater();
+    takeWindowDumps();
 
     std::vector<char*> applicationArguments{argv[0]};
     for (std::string& argument : options.applicationArguments) applicationArguments.push_back(argument.data());
