@@ -1,9 +1,12 @@
 #include "Stelvane_Body/Update/FirmwareManager.h"
 
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainLoop.h"
 #include "Platform/Network/JSONDecoder.h"
 #include "Platform/Network/MD5.h"
+#include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModels.h"
 #include "Stelvane_Body/Update/DownloadURLResponse.h"
 #include "Stelvane_Body/Update/GenerateLinkUrlBody.h"
@@ -280,13 +283,42 @@ bool FirmwareManager::downloadFile(const std::string& tag, const std::string& pa
 }
 
 std::string FirmwareManager::newestVersion(const std::string& model) {
-    {
-        std::lock_guard lock(lock_);
-        if (auto cached = tempVersionDic_.find(model); cached != tempVersionDic_.end()) return cached->second;
+    if (auto cached = cachedVersion(model)) return *cached;
+    // The status row asks while it is drawn: a window frozen for the time-out
+    // of every query is worse than an answer that comes with the next redraw.
+    if (MainLoop::isMainThread()) {
+        askNewestVersionInBackground(model);
+        return "";
     }
+    return askNewestVersion(model);
+}
+
+std::optional<std::string> FirmwareManager::cachedVersion(const std::string& model) const {
+    std::lock_guard lock(lock_);
+    const auto cached = tempVersionDic_.find(model);
+    if (cached == tempVersionDic_.end()) return std::nullopt;
+    return cached->second;
+}
+
+std::string FirmwareManager::askNewestVersion(const std::string& model) {
     auto record = std::make_shared<VersionRecord>("");
     fetchWebVersion(model, record);
     return record->wait(configuration_.requestTimeout) ? record->value : "";
+}
+
+void FirmwareManager::askNewestVersionInBackground(const std::string& model) {
+    {
+        std::lock_guard lock(lock_);
+        if (!modelsAskedInBackground_.insert(model).second) return;
+    }
+    DispatchQueue::global().async([self = shared_from_this(), model] {
+        self->askNewestVersion(model);
+        {
+            std::lock_guard lock(self->lock_);
+            self->modelsAskedInBackground_.erase(model);
+        }
+        if (self->cachedVersion(model)) postStatusDidGet();
+    });
 }
 
 bool FirmwareManager::isLatest(const std::string& model, const std::string& currentVersion) {

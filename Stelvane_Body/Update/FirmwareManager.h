@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,9 +25,9 @@
 
 // The client of the maker's cloud service: the newest firmware version of each
 // model, firmware images and the release-notes document, fetched into the
-// resource folder. Operations that need an answer block their caller within a
-// bound; completions run on the instance's own session queue, never on the
-// main queue, so a caller waiting on the main queue cannot block its own answer.
+// resource folder. Operations that need an answer block a worker within a
+// bound; the main thread never waits on the network. Completions run on the
+// instance's own session queue, never on the main queue.
 class FirmwareManager : public std::enable_shared_from_this<FirmwareManager> {
 public:
     struct Configuration {
@@ -81,7 +82,9 @@ public:
     bool downloadFile(const std::string& tag, const std::string& path, const std::string& model,
                       const std::filesystem::path& saveTo);
     // The newest version of the model: cached, else asked for within the
-    // bound; "" when the service gave none.
+    // bound; "" when the service gave none. On the main thread the cache
+    // alone answers ("" when it has no entry yet) and the model is asked for
+    // in the background, once at a time; its answer posts statusDidGet.
     std::string newestVersion(const std::string& model);
     bool isLatest(const std::string& model, const std::string& currentVersion);
     bool downloadFirmware(const std::string& model);
@@ -105,13 +108,17 @@ private:
     template <class Value>
     void sendVersionQuery(const std::string& target, std::shared_ptr<RequestRecord<Value>> record,
                           std::function<void(VersionResponse&)> onAnswer);
+    std::optional<std::string> cachedVersion(const std::string& model) const;
+    std::string askNewestVersion(const std::string& model);
+    void askNewestVersionInBackground(const std::string& model);
     std::filesystem::path releaseNotesFile() const { return resourceURL_ / "ReleaseNote.json"; }
     bool replaceReleaseNotes(const std::filesystem::path& fetched, const std::optional<std::string>& checksum);
 
     const Configuration configuration_;
     const std::filesystem::path resourceURL_;
     const URLSession urlSession_;
-    mutable std::mutex lock_;  // guards tempVersionDic_
+    mutable std::mutex lock_;  // guards the two below
     std::map<std::string, std::string> tempVersionDic_;
+    std::set<std::string> modelsAskedInBackground_;
     std::atomic<bool> releaseNotesDownloading_{false};
 };

@@ -156,7 +156,7 @@ TEST(URLSession, AnAnswerLongerThanTheLimitOnceDecodedFails) {
         {"at the limit", {std::string(1000, 'a')}, true},
         {"one byte over", {std::string(1001, 'a')}, false},
         {"compressed, decoding to the limit", {std::string(1000, 'a'), true}, true},
-        // Some forty bytes on the wire.
+        // Some four kilobytes on the wire.
         {"compressed, decoding to a megabyte", {std::string(1 << 20, 'a'), true}, false},
         {"in chunks, over", {std::string(5000, 'a'), false, true}, false},
     };

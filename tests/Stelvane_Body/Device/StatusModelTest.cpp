@@ -130,9 +130,12 @@ TEST_F(StatusModelTest, FirmwareTextIsTheDisplayFormOrTheUpdateRequest) {
     EXPECT_EQ(currentFWVersion(), "1.0.beta");
 }
 
+// On the main thread the first look finds nothing and asks in the background.
 TEST_F(StatusModelTest, LatestFirmwareIsAskedOnceAndThenRemembered) {
     answerVersion("KV7454", "1.2.0");
     auto status = statusOf("KV7454");
+    EXPECT_EQ(status.latestFirmwareVersion(), "");
+    MainLoop::runUntilIdle();
     EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
     answerVersion("KV7454", "9.9.9");
     EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
@@ -164,7 +167,10 @@ TEST_F(StatusModelTest, IsLatestFirmwareComparesWithTheCloudAndRefreshesReleaseN
     };
     for (const auto& c : cases) {
         if (c.scripted) answerVersion(c.model, c.cloudVersion);
-        EXPECT_EQ(statusOf(c.model, c.firmware).isLatestFirmware(), c.latest) << c.model;
+        const auto status = statusOf(c.model, c.firmware);
+        EXPECT_TRUE(status.isLatestFirmware()) << "no answer yet: " << c.model;
+        MainLoop::runUntilIdle();
+        EXPECT_EQ(status.isLatestFirmware(), c.latest) << c.model;
     }
     MainLoop::runUntilIdle();
     EXPECT_GE(releaseNoteQueries(), 1u);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
@@ -28,6 +29,15 @@ protected:
         configuration.requestTimeout = requestTimeout;
         configuration.transferBound = transferBound;
         return FirmwareManager::create(configuration);
+    }
+
+    // What `ask` answers on a worker, where the bounded wait holds (the main
+    // thread never waits on the network).
+    template <class Ask>
+    static auto onWorker(Ask ask) {
+        std::optional<decltype(ask())> answer;
+        DispatchQueue::global().sync([&] { answer = ask(); });
+        return *answer;
     }
 
     std::string fileIn(const FirmwareManager& manager, const std::string& name) const {

@@ -2,7 +2,12 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Stelvane_Body/Device/Global_Var.h"
 #include "tests/fixtures/Gzip.h"
+
+#include <future>
+#include <mutex>
 
 using namespace std::chrono_literals;
 using JSON = nlohmann::json;
@@ -19,7 +24,7 @@ TEST_F(FirmwareManagerTest, AVersionQueryPostsTheModelWithTheServiceHeaders) {
     cloud.answerVersion("KV7482", versionResult("KV7482", {{"version", "1.3.0"}}));
     auto manager = makeManager();
 
-    EXPECT_EQ(manager->newestVersion("KV7482"), "1.3.0");
+    EXPECT_EQ(onWorker([&] { return manager->newestVersion("KV7482"); }), "1.3.0");
 
     const auto requests = cloud.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -131,9 +136,9 @@ TEST_F(FirmwareManagerTest, AnswersWithAndWithoutAVersionAreCachedAndAskedOnce) 
     auto manager = makeManager();
 
     for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(manager->isLatest("KV7482", "1.2.9"));
-        EXPECT_TRUE(manager->isLatest("KV7486", "0.0.1"));
-        EXPECT_TRUE(manager->isLatest("KV7488", "0.0.1"));
+        EXPECT_FALSE(onWorker([&] { return manager->isLatest("KV7482", "1.2.9"); }));
+        EXPECT_TRUE(onWorker([&] { return manager->isLatest("KV7486", "0.0.1"); }));
+        EXPECT_TRUE(onWorker([&] { return manager->isLatest("KV7488", "0.0.1"); }));
     }
 
     EXPECT_EQ(cloud.requests().size(), 3u);
@@ -145,8 +150,8 @@ TEST_F(FirmwareManagerTest, AFailedQueryCountsAsUpToDateAndCachesNothing) {
     cloud.answer(versionPath, "KV7482", FakeCloud::Answer::text("busy", 503));
     auto manager = makeManager();
 
-    EXPECT_TRUE(manager->isLatest("KV7482", "0.0.1"));
-    EXPECT_TRUE(manager->isLatest("KV7482", "0.0.1"));
+    EXPECT_TRUE(onWorker([&] { return manager->isLatest("KV7482", "0.0.1"); }));
+    EXPECT_TRUE(onWorker([&] { return manager->isLatest("KV7482", "0.0.1"); }));
 
     EXPECT_EQ(cloud.requests().size(), 2u);
     EXPECT_TRUE(manager->tempVersionDic().empty());
@@ -169,7 +174,7 @@ TEST_F(FirmwareManagerTest, IsLatestComparesPaddedTextsNumerically) {
         const std::string model = "MODEL" + std::to_string(i);
         cloud.answerVersion(model, versionResult(model, *rows[i].newest ? JSON{{"version", rows[i].newest}}
                                                                        : JSON::object()));
-        EXPECT_EQ(manager->isLatest(model, rows[i].current), rows[i].latest)
+        EXPECT_EQ(onWorker([&] { return manager->isLatest(model, rows[i].current); }), rows[i].latest)
             << rows[i].current << " against " << rows[i].newest;
     }
 }
@@ -221,17 +226,76 @@ TEST_F(FirmwareManagerTest, AWaitEndsAtItsBoundAndALateAnswerStillFillsTheCache)
     manager->urlSession().delegateQueue().async([] { Clock::shared().sleepFor(120s); });
     const auto start = Clock::shared().now();
 
-    EXPECT_EQ(manager->newestVersion("KV7482"), "");
+    EXPECT_EQ(onWorker([&] { return manager->newestVersion("KV7482"); }), "");
 
     EXPECT_EQ(Clock::shared().now() - start, 60s);
     EXPECT_TRUE(MainLoop::runUntil([&] { return manager->tempVersionDic().contains("KV7482"); }, 5min));
     EXPECT_EQ(manager->tempVersionDic().at("KV7482"), "1.3.0");
 }
 
+// Holds the cloud's answers until it is opened, at the latest when it goes.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open() {
+        std::call_once(opened_, [this] { promise_.set_value(); });
+    }
+    void pass() const { future_.wait(); }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    std::once_flag opened_;
+};
+
+TEST_F(FirmwareManagerTest, TheMainThreadAnswersFromTheCacheAndAsksInTheBackground) {
+    Gate gate;
+    cloud.respond(versionPath, [&](const FakeCloud::Request&) {
+        gate.pass();
+        return FakeCloud::Answer::version(versionResult("KV7482", {{"version", "1.3.0"}}));
+    });
+    auto manager = makeManager();
+    int posted = 0;
+    NotificationCenter::defaultCenter().addObserver(this, notification::statusDidGet,
+                                                    [&](const Notification&) { ++posted; });
+    const auto start = Clock::shared().now();
+
+    // The cloud holds its answer: waiting for it here would never end.
+    EXPECT_TRUE(manager->isLatest("KV7482", "1.2.9"));
+    EXPECT_EQ(manager->newestVersion("KV7482"), "");
+    EXPECT_EQ(Clock::shared().now(), start);
+
+    gate.open();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return posted > 0; }, 5min));
+    EXPECT_FALSE(manager->isLatest("KV7482", "1.2.9"));
+    EXPECT_EQ(manager->newestVersion("KV7482"), "1.3.0");
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(cloud.requests().size(), 1u);
+    EXPECT_EQ(posted, 1);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(FirmwareManagerTest, AFailedBackgroundQueryPostsNothingAndTheNextLookAsksAgain) {
+    cloud.answer(versionPath, "KV7482", FakeCloud::Answer::text("busy", 503));
+    auto manager = makeManager();
+    int posted = 0;
+    NotificationCenter::defaultCenter().addObserver(this, notification::statusDidGet,
+                                                    [&](const Notification&) { ++posted; });
+
+    for (std::size_t asked = 1; asked <= 2; ++asked) {
+        EXPECT_TRUE(manager->isLatest("KV7482", "0.0.1"));
+        MainLoop::runUntilIdle();
+        EXPECT_EQ(cloud.requests().size(), asked);
+    }
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(manager->tempVersionDic().empty());
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 // A small compressed answer may decode to gigabytes; it is cut off at the limit.
 TEST_F(FirmwareManagerTest, AnAnswerThatDecodesPastTheLimitIsAFailedQuery) {
     auto bomb = FakeCloud::Answer::json({{"code", 200}, {"result", versionResult("KV7482", {{"version", "1.3.0"}})}});
-    *bomb.body += std::string(16 << 20, ' ');
+    *bomb.body += std::string(8 << 20, ' ');
     bomb.body = gzipped(*bomb.body);
     bomb.contentEncoding = "gzip";
     cloud.answer(versionPath, "KV7482", bomb);
@@ -252,7 +316,7 @@ TEST_F(FirmwareManagerTest, AServiceThatNeverAnswersCostsOnlyTheTimeOut) {
     auto manager = makeManager(200ms);
     const auto start = std::chrono::steady_clock::now();
 
-    EXPECT_TRUE(manager->isLatest("KV7482", "0.0.1"));
+    EXPECT_TRUE(onWorker([&] { return manager->isLatest("KV7482", "0.0.1"); }));
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_TRUE(manager->tempVersionDic().empty());
