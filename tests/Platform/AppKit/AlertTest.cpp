@@ -2,6 +2,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,7 @@ TEST_F(AlertTest, AnswersWithTheButtonPressed) {
             EXPECT_EQ(NSApplication::shared().modalWindow(), alert.window().get());
             EXPECT_TRUE(alert.buttons()[0]->isDefault());
             EXPECT_EQ(labelTexts(alert), (QStringList{"Erase the camera?", "All data will be permanently erased."}));
+            saveScreen(*alert.window(), "NSAlert-two-buttons");
             c.answer(alert);
         });
         EXPECT_EQ(alert.runModal(), c.expected);

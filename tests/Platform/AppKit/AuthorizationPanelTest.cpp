@@ -5,6 +5,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/Thread.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,10 +56,10 @@ TEST_F(AuthorizationPanelTest, AnswersWhatWasTypedOrDone) {
         Answer expected;
     };
     const Case cases[] = {
-        {"right at once", {{"admin", "s3cret"}}, nullptr, Answer::Granted},
-        {"right at the second try", {{"admin", "secret"}, {"admin", "s3cret"}}, nullptr, Answer::Granted},
-        {"three wrong tries", {{"admin", "a"}, {"admin", "b"}, {"root", "s3cret"}}, nullptr, Answer::Failed},
-        {"cancelled after a wrong try", {{"admin", "x"}}, [](AuthorizationPanel& p) { p.cancelButton()->click(); },
+        {"right-at-once", {{"admin", "s3cret"}}, nullptr, Answer::Granted},
+        {"right-at-the-second-try", {{"admin", "secret"}, {"admin", "s3cret"}}, nullptr, Answer::Granted},
+        {"three-wrong-tries", {{"admin", "a"}, {"admin", "b"}, {"root", "s3cret"}}, nullptr, Answer::Failed},
+        {"cancelled-after-a-wrong-try", {{"admin", "x"}}, [](AuthorizationPanel& p) { p.cancelButton()->click(); },
          Answer::Cancelled},
         {"closed", {}, [](AuthorizationPanel& p) { p.window()->widget()->close(); }, Answer::Cancelled},
     };
@@ -73,6 +74,7 @@ TEST_F(AuthorizationPanelTest, AnswersWhatWasTypedOrDone) {
             if (!c.then) return;
             EXPECT_EQ(panel.problemLabel()->isVisible(), !c.tries.empty());
             EXPECT_TRUE(panel.passwordField()->text().isEmpty());
+            saveScreen(*panel.window(), std::string("AuthorizationPanel-") + c.name);
             c.then(panel);
         });
         EXPECT_EQ(panel.run(), c.expected);
@@ -89,6 +91,7 @@ TEST_F(AuthorizationPanelTest, ShowsTheCommandAndSuggestsTheName) {
         for (auto* label : panel.window()->widget()->findChildren<QLabel*>()) texts << label->text();
         EXPECT_TRUE(texts.contains(kCommand));
         EXPECT_EQ(panel.nameField()->text(), "admin");
+        saveScreen(*panel.window(), "AuthorizationPanel-opened");
         EXPECT_TRUE(panel.passwordField()->hasFocus() || !panel.window()->widget()->isActiveWindow());
         panel.cancelButton()->click();
     });

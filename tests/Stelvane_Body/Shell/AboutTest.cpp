@@ -9,6 +9,7 @@
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@ TEST_F(AboutTest, ShowsTheVersionAndTheNoticeEachTimeItAppears) {
         ASSERT_FALSE(areas.isEmpty());
         EXPECT_EQ(areas.back()->options(), 0x81u);
         EXPECT_EQ(areas.back()->owner(), about);
+        saveScreen(*controller->window(), "About");
         controller->close();
         about->CurrentVersionField->clear();
         controller->showWindow();

@@ -7,6 +7,7 @@
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,7 @@ protected:
             shown = {std::static_pointer_cast<NSWindow>(window->shared_from_this()), window->isVisible(),
                      window->title(), content->MsgTitle->text().toStdString(), content->MsgText->text().toStdString(),
                      content->MsgIcon->image(), content->buttonOK->text(), content->buttonCancel->text()};
+            saveScreen(*window, "MsgDialog-" + title + (text ? "-with-text" : ""));
             (pressOK ? content->buttonOK : content->buttonCancel)->click();
         });
         MsgDialogWindowController::showFromMainStoryboard();

@@ -7,6 +7,7 @@
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
@@ -43,6 +44,7 @@ TEST_F(ReminderViewControllerTest, LaysOutItsTextAboveTheMiddleAndItsButtonInThe
     EXPECT_EQ(button.bottom() + 1, 150 - 15);
     EXPECT_EQ(reminder.confirmButton()->text(), "OK");
     EXPECT_TRUE(reminder.confirmButton()->isDefault());
+    saveScreen(*view, "Reminder");
 }
 
 TEST_F(ReminderViewControllerTest, SecurityPreferencesOpenBeforeTheReminderGoes) {
