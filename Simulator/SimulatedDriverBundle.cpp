@@ -3,10 +3,13 @@
 #include "SCSIDriver/QXRSCSIDriver_info.h"
 #include "Simulator/HostControlConnection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <regex>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +21,8 @@ namespace {
 constexpr const char* kListingHeader =
     "Index Refs Address            Size       Wired      Name (Version) UUID <Linked Against>\n";
 constexpr std::size_t kRequestLimit = 4096;
+
+fs::path infoPlist(const fs::path& bundle) { return bundle / "Contents" / "Info.plist"; }
 
 }  // namespace
 
@@ -47,7 +52,21 @@ fs::path SimulatedDriverBundle::installedFolder() const { return host_.root() / 
 
 void SimulatedDriverBundle::install() {
     fs::create_directories(installedFolder() / "Contents");
-    std::ofstream(installedFolder() / "Contents" / "Info.plist") << "CFBundleIdentifier = " << kQXRSCSIDriverBundleIdentifier << "\n";
+    std::ofstream(infoPlist(installedFolder())) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                                << "\t<key>CFBundleIdentifier</key>\n\t<string>"
+                                                << kQXRSCSIDriverBundleIdentifier << "</string>\n</dict>\n</plist>\n";
+}
+
+std::optional<std::string> SimulatedDriverBundle::bundleIdentifier(const fs::path& bundle) {
+    std::ifstream in(infoPlist(bundle));
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    static const std::regex entry(R"(<key>CFBundleIdentifier</key>\s*<string>([^<]*)</string>)");
+    std::smatch match;
+    const std::string plist = text.str();
+    if (!std::regex_search(plist, match, entry)) return std::nullopt;
+    return match[1].str();
 }
 
 void SimulatedDriverBundle::uninstall() { fs::remove_all(installedFolder()); }
@@ -73,6 +92,23 @@ std::pair<int, std::string> SimulatedDriverBundle::kextload(const std::string& i
     if (identifier != kQXRSCSIDriverBundleIdentifier || !isInstalled()) {
         return {1, "Kext with identifier " + identifier + " not found in the extension folders.\n"};
     }
+    return load();
+}
+
+// Only a path inside the simulated Mac: an absolute one that never goes up.
+std::pair<int, std::string> SimulatedDriverBundle::kextloadBundle(const std::string& path) {
+    ++loadRequests_;
+    const fs::path macPath(path);
+    const bool inside = macPath.is_absolute() && std::ranges::find(macPath, "..") == macPath.end();
+    const auto identifier = inside ? bundleIdentifier(host_.root() / macPath.relative_path()) : std::nullopt;
+    if (!identifier) return {1, "No kernel extension bundle at " + path + ".\n"};
+    if (*identifier != kQXRSCSIDriverBundleIdentifier) {
+        return {1, "The kernel has no code for " + *identifier + " (" + path + ").\n"};
+    }
+    return load();
+}
+
+std::pair<int, std::string> SimulatedDriverBundle::load() {
     LoadBehaviour behaviour;
     {
         std::lock_guard lock(mutex_);
@@ -90,6 +126,7 @@ std::string SimulatedDriverBundle::answer(const std::string& request) {
     DispatchQueue::global().async([&] {
         if (request == "kextstat") reply.set_value(kextstat());
         else if (request.starts_with("kextload -b ")) reply.set_value(kextload(request.substr(12)));
+        else if (request.starts_with("kextload ")) reply.set_value(kextloadBundle(request.substr(9)));
         else reply.set_value({64, "unknown request\n"});
     });
     auto [status, output] = result.get();

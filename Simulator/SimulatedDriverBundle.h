@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,9 +14,13 @@
 // "/Library/Extensions" or not, loaded into its kernel or not. It answers the
 // stand-in `kextstat` and `kextload` programs, which reach it through a socket
 // in the host's tool state folder ("control.sock"): a request is one line,
-// "kextstat" or "kextload -b <identifier>"; the answer is the exit status on
-// one line, then what the program prints. Clients are served one at a time,
-// each within `clientBound`, so one that stalls holds the others back no longer.
+// "kextstat", "kextload -b <identifier>" or "kextload <bundle path>"; the
+// answer is the exit status on one line, then what the program prints.
+// Clients are served one at a time, each within `clientBound`, so one that
+// stalls holds the others back no longer.
+//
+// A bundle is a folder whose Contents/Info.plist names its identifier; the
+// simulated kernel has the code of the camera driver's identifier only.
 class SimulatedDriverBundle {
 public:
     static constexpr const char* kInstalledPath = "/Library/Extensions/QXRSCSIDriver.kext";
@@ -45,8 +50,14 @@ public:
     // The answers of the two programs: exit status and output.
     std::pair<int, std::string> kextstat() const;
     std::pair<int, std::string> kextload(const std::string& identifier);
+    // The bundle at a path of the simulated Mac.
+    std::pair<int, std::string> kextloadBundle(const std::string& path);
+
+    // The CFBundleIdentifier of the bundle folder's property list.
+    static std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle);
 
 private:
+    std::pair<int, std::string> load();
     void serve();
     std::string answer(const std::string& request);
 

@@ -41,6 +41,8 @@ void SimulatedHost::start() {
     // The application's code signature carries the driver's entitlement.
     Task::self().setEntitlement(kQXRUserClientEntitlement, true);
     fs::create_directories(root_ / "Volumes");
+    fs::create_directories(root_ / "Library" / "Extensions");
+    toolState_.setRoot(root_);
     observer_ = IOService::addObserver([this](IOService::Event event, IOService& service) {
         onServiceEvent(event, service);
     });

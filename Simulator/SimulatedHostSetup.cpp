@@ -1,22 +1,28 @@
 #include "Simulator/SimulatedHostSetup.h"
 
+#include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/Foundation/SystemPaths.h"
 
 #include <stdexcept>
 
 SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
-    : administratorPassword_(options.administratorPassword),
-      host_(options.root ? std::make_unique<SimulatedHost>(*options.root) : std::make_unique<SimulatedHost>()),
+    : host_(options.root ? std::make_unique<SimulatedHost>(*options.root) : std::make_unique<SimulatedHost>()),
       bundle_(std::make_unique<SimulatedDriverBundle>(*host_)) {
     host_->toolState().exportToChildren();
+    host_->toolState().setAdministratorPassword(options.administratorPassword);
     SystemPaths::setRoot(host_->root());
+    // The person at the simulated Mac is its administrator.
+    ProcessInfo::processInfo().setUserName(SimulatedHostOptions::kAdministrator);
     if (options.driver != SimulatedHostOptions::Driver::notInstalled) bundle_->install();
     else bundle_->uninstall();  // a kept root may still hold it
     if (options.driver == SimulatedHostOptions::Driver::loaded) host_->loadDriver();
     for (const auto& camera : options.cameras) plug(camera);
 }
 
-SimulatedHostSetup::~SimulatedHostSetup() { SystemPaths::setRoot(std::nullopt); }
+SimulatedHostSetup::~SimulatedHostSetup() {
+    ProcessInfo::processInfo().setUserName(std::nullopt);
+    SystemPaths::setRoot(std::nullopt);
+}
 
 void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
     CameraProfile profile = CameraProfile::named(camera.profile);
@@ -35,7 +41,7 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
 }
 
 bool SimulatedHostSetup::isAdministrator(const std::string& name, const std::string& password) const {
-    return name == SimulatedHostOptions::kAdministrator && password == administratorPassword_;
+    return name == SimulatedHostOptions::kAdministrator && host_->toolState().isAdministratorPassword(password);
 }
 
 std::string SimulatedHostSetup::summary() const {

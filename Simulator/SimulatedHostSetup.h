@@ -11,8 +11,9 @@
 
 // The simulated Mac that the options describe, for the application's
 // process: its root folder under the system paths, the stand-in tools first
-// on the children's PATH, the driver's bundle and the cameras plugged in at
-// start. The system paths come back to the machine's own when it goes.
+// on the children's PATH, its administrator as the user, the driver's bundle
+// and the cameras plugged in at start. The system paths and the user come
+// back to the machine's own when it goes.
 class SimulatedHostSetup {
 public:
     // Call before other threads run: it sets the environment. Throws
@@ -26,7 +27,8 @@ public:
     SimulatedDriverBundle& driverBundle() { return *bundle_; }
     const std::vector<std::shared_ptr<CameraFirmware>>& cameras() const { return cameras_; }
 
-    // Whether these are the name and password of the host's administrator.
+    // Whether these are the name and password of the host's administrator, as
+    // its `sudo` checks the password too.
     bool isAdministrator(const std::string& name, const std::string& password) const;
     // What the person runs on, in one line.
     std::string summary() const;
@@ -34,7 +36,6 @@ public:
 private:
     void plug(const SimulatedHostOptions::Camera& camera);
 
-    const std::string administratorPassword_;
     std::unique_ptr<SimulatedHost> host_;
     std::unique_ptr<SimulatedDriverBundle> bundle_;
     std::vector<std::shared_ptr<CameraFirmware>> cameras_;

@@ -1,6 +1,7 @@
 #include "Simulator/SimulatedToolState.h"
 
 #include "Platform/Foundation/Bundle.h"
+#include "Simulator/PasswordHash.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr const char* kMounted = "mounted";
 constexpr const char* kUnmounted = "unmounted";
 constexpr const char* kOpened = "opened";
+constexpr const char* kRoot = "root";
+constexpr const char* kAdministrator = "administrator";
+constexpr const char* kSudo = "sudo";
 
 // Only a disk node name may become a file name here; anything else (a "..",
 // a slash) names no disk.
@@ -32,6 +36,20 @@ std::optional<fs::path> linkTarget(const fs::path& link) {
     auto target = fs::read_symlink(link, error);
     if (error) return std::nullopt;
     return target;
+}
+
+// One JSON value a line, appended in one write so that tools running at the
+// same time do not mix their lines.
+void appendLine(const fs::path& file, const nlohmann::json& value) {
+    const auto line = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ofstream(file, std::ios::app) << line + "\n" << std::flush;
+}
+
+std::vector<nlohmann::json> readLines(const fs::path& file) {
+    std::vector<nlohmann::json> values;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) values.push_back(nlohmann::json::parse(line, nullptr, false));
+    return values;
 }
 
 }  // namespace
@@ -91,17 +109,52 @@ std::optional<fs::path> SimulatedToolState::move(const std::string& disk, const 
     return linkTarget(destination);
 }
 
-void SimulatedToolState::recordOpened(const std::string& target) const {
-    const auto line = nlohmann::json(target).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::ofstream(folder_ / kOpened, std::ios::app) << line + "\n" << std::flush;
-}
+void SimulatedToolState::recordOpened(const std::string& target) const { appendLine(folder_ / kOpened, target); }
 
 std::vector<std::string> SimulatedToolState::opened() const {
     std::vector<std::string> targets;
-    std::ifstream in(folder_ / kOpened);
-    for (std::string line; std::getline(in, line);) {
-        auto target = nlohmann::json::parse(line, nullptr, false);
+    for (const auto& target : readLines(folder_ / kOpened)) {
         if (target.is_string()) targets.push_back(target.get<std::string>());
     }
     return targets;
+}
+
+void SimulatedToolState::setRoot(const fs::path& root) const {
+    std::error_code ignored;
+    fs::remove(folder_ / kRoot, ignored);
+    fs::create_directory_symlink(fs::absolute(root), folder_ / kRoot);
+}
+
+std::optional<fs::path> SimulatedToolState::root() const { return linkTarget(folder_ / kRoot); }
+
+// Written aside and renamed into place, so a checker never reads half a record.
+void SimulatedToolState::setAdministratorPassword(std::string_view password) const {
+    const auto file = folder_ / kAdministrator;
+    const auto written = folder_ / (std::string(kAdministrator) + ".new");
+    std::ofstream(written, std::ios::trunc) << PasswordHash::make(password) << "\n";
+    fs::permissions(written, fs::perms::owner_read | fs::perms::owner_write);
+    fs::rename(written, file);
+}
+
+bool SimulatedToolState::isAdministratorPassword(std::string_view password) const {
+    std::ifstream in(folder_ / kAdministrator);
+    std::string record;
+    return std::getline(in, record) && PasswordHash::matches(record, password);
+}
+
+void SimulatedToolState::recordSudo(const std::vector<std::string>& arguments) const {
+    appendLine(folder_ / kSudo, arguments);
+}
+
+std::vector<std::vector<std::string>> SimulatedToolState::sudoRuns() const {
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& run : readLines(folder_ / kSudo)) {
+        if (!run.is_array()) continue;
+        std::vector<std::string> arguments;
+        for (const auto& argument : run) {
+            if (argument.is_string()) arguments.push_back(argument.get<std::string>());
+        }
+        runs.push_back(std::move(arguments));
+    }
+    return runs;
 }

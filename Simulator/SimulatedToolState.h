@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the simulated host shares with its stand-in command-line tools
@@ -12,6 +13,9 @@
 //   mounted/<BSD name>    link to the volume's folder while the disk is mounted
 //   unmounted/<BSD name>  the same link while the disk is attached, not mounted
 //   opened                what `open` opened, one JSON string a line
+//   root                  link to the host's root folder
+//   administrator         the administrator's password, hashed (PasswordHash)
+//   sudo                  what `sudo` was asked to run, one JSON array a line
 //
 // Mounting and unmounting rename a link between the two folders, which is
 // atomic, so the host and any number of tools may act at the same time.
@@ -43,6 +47,20 @@ public:
     std::optional<std::filesystem::path> unmount(const std::string& disk) const;
     void recordOpened(const std::string& target) const;
     std::vector<std::string> opened() const;
+
+    // The host's root folder, under which the tools find the absolute paths
+    // of the simulated Mac; absent until the host has named it.
+    void setRoot(const std::filesystem::path& root) const;
+    std::optional<std::filesystem::path> root() const;
+
+    // The administrator's password as the authorisation window and `sudo`
+    // check it; no password matches until one is set.
+    void setAdministratorPassword(std::string_view password) const;
+    bool isAdministratorPassword(std::string_view password) const;
+
+    // The argument vectors `sudo` was given (the password is never among them).
+    void recordSudo(const std::vector<std::string>& arguments) const;
+    std::vector<std::vector<std::string>> sudoRuns() const;
 
 private:
     std::optional<std::filesystem::path> move(const std::string& disk, const char* from, const char* to) const;

@@ -147,11 +147,23 @@ void Bundle::setPreferredLanguages(std::vector<std::string> languages) {
     preferences().languages = std::move(languages);
 }
 
-std::optional<fs::path> Bundle::urlForResource(std::string_view name, std::string_view extension) const {
+fs::path Bundle::resourceFile(std::string_view name, std::string_view extension) const {
     fs::path path = resourcePath_ / name;
     if (!extension.empty()) path += "." + std::string(extension);
+    return path;
+}
+
+std::optional<fs::path> Bundle::urlForResource(std::string_view name, std::string_view extension) const {
+    const fs::path path = resourceFile(name, extension);
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
+    return path;
+}
+
+std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+    const fs::path path = resourceFile(name, type);
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) && !fs::is_directory(path, error)) return std::nullopt;
     return path;
 }
 

@@ -20,7 +20,8 @@
 //   <language>.lproj/<Table>.json    one string table in one language: a JSON object of
 //                                    "key": "text" pairs, keys matched exactly; // and /* */
 //                                    comments are allowed (the notes for translators)
-//   anything else                    found by urlForResource
+//   anything else                    found by urlForResource (files) and
+//                                    pathForResource (files and folders)
 class Bundle {
 public:
     explicit Bundle(std::filesystem::path resourcePath);
@@ -53,6 +54,8 @@ public:
 
     const std::filesystem::path& resourcePath() const { return resourcePath_; }
     std::optional<std::filesystem::path> urlForResource(std::string_view name, std::string_view extension) const;
+    // Also a folder: a bundle among the resources (a driver's, say).
+    std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
 
     std::optional<std::string> objectForInfoDictionaryKey(std::string_view key) const;
     std::optional<std::string> name() const { return objectForInfoDictionaryKey("CFBundleName"); }
@@ -75,6 +78,7 @@ private:
     using Texts = std::map<std::string, std::string, std::less<>>;
 
     const Texts* table(const std::string& localization, std::string_view name) const;
+    std::filesystem::path resourceFile(std::string_view name, std::string_view extension) const;
 
     std::filesystem::path resourcePath_;
     Texts info_;

@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Shell/MainStoryboard.h"
 
 #include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Device/UserPermissionWindowController.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/AppDelegate.h"
 #include "Stelvane_Body/Shell/MainWindow.h"
@@ -12,4 +13,6 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setInitialController(MainWindow::kIdentifier);
     MsgDialogWindowController::registerScene(storyboard);
     About::registerScene(storyboard);
+    // In the storyboard, opened by no code of the application.
+    UserPermissionWindowController::registerScene(storyboard);
 }

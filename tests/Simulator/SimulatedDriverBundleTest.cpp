@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
 TEST_F(SimulatedDriverBundleTest, KextloadLoadsAnInstalledDriverAndKextstatListsIt) {
     bundle.install();
     EXPECT_TRUE(bundle.isInstalled());
+    EXPECT_EQ(SimulatedDriverBundle::bundleIdentifier(bundle.installedFolder()), kQXRSCSIDriverBundleIdentifier);
     auto before = tool("kextstat");
     EXPECT_EQ(before.status, 0);
     EXPECT_EQ(before.output.find(kQXRSCSIDriverBundleIdentifier), std::string::npos);
@@ -55,8 +57,44 @@ TEST_F(SimulatedDriverBundleTest, ScriptedLoadsPrintFailOrFindNothing) {
     bundle.setLoadBehaviour({false, "", 71});
     EXPECT_EQ(tool("kextload", {"-b", kQXRSCSIDriverBundleIdentifier}).status, 71);
     EXPECT_EQ(tool("kextload", {"-b", "com.example.other"}).status, 1);
-    EXPECT_EQ(tool("kextload", {"com.example.other"}).status, 64);
-    EXPECT_EQ(bundle.loadRequests(), 4);
+    EXPECT_EQ(tool("kextload", {"com.example.other"}).status, 1);  // a bundle path, not found
+    EXPECT_EQ(tool("kextload", {}).status, 64);
+    EXPECT_EQ(bundle.loadRequests(), 5);
+}
+
+// The bundle is looked for on the simulated Mac, by its property list.
+TEST_F(SimulatedDriverBundleTest, KextloadLoadsTheBundleAtAPathOfTheMacWhenItIsTheDriver) {
+    const auto plist = [&](const std::string& macPath, const std::string& identifier) {
+        const auto contents = host.root() / std::filesystem::path(macPath).relative_path() / "Contents";
+        std::filesystem::create_directories(contents);
+        std::ofstream(contents / "Info.plist") << "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleName</key>\n\t<string>X</string>\n"
+                                               << "\t<key>CFBundleIdentifier</key>\n\t<string>" << identifier
+                                               << "</string>\n</dict>\n</plist>\n";
+    };
+    plist("/Library/Extensions/Other.kext", "com.example.other");
+    plist("/Library/Extensions/Tarnwick.kext", kQXRSCSIDriverBundleIdentifier);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;
+    };
+    for (const Case& c : {
+             Case{{"/Library/Extensions/Missing.kext"}, 1, "No kernel extension bundle at /Library/Extensions/Missing.kext.\n"},
+             Case{{"/Library/Extensions/Other.kext"}, 1,
+                  "The kernel has no code for com.example.other (/Library/Extensions/Other.kext).\n"},
+             Case{{"Library/Extensions/Tarnwick.kext"}, 1, "No kernel extension bundle at Library/Extensions/Tarnwick.kext.\n"},
+             Case{{"/Library/../Library/Extensions/Tarnwick.kext"}, 1,
+                  "No kernel extension bundle at /Library/../Library/Extensions/Tarnwick.kext.\n"},
+         }) {
+        const auto load = tool("kextload", c.arguments);
+        EXPECT_EQ(load.status, c.status) << c.arguments[0];
+        EXPECT_EQ(load.output, c.output) << c.arguments[0];
+    }
+    EXPECT_FALSE(host.isDriverLoaded());
+    EXPECT_EQ(tool("kextload", {"-q", "/Library/Extensions/Tarnwick.kext"}).status, 64);
+    EXPECT_EQ(tool("kextload", {"/Library/Extensions/Tarnwick.kext"}).status, 0);
+    EXPECT_TRUE(host.isDriverLoaded());
+    EXPECT_EQ(bundle.loadRequests(), 5);
 }
 
 // A host that gives each client a tenth of a second.

@@ -1,6 +1,7 @@
 #include "Simulator/SimulatedHostSetup.h"
 
 #include "Platform/Foundation/Process.h"
+#include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/Foundation/SystemPaths.h"
 #include "Platform/IOKit/IOKitLib.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
@@ -9,6 +10,8 @@
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -82,6 +85,34 @@ TEST_F(SimulatedHostSetupTest, KeepsAGivenRootWithoutTheDriver) {
     for (auto [name, password] : {std::pair{"admin", "Stelvane"}, {"root", "stelvane"}, {"admin", ""}}) {
         EXPECT_FALSE(setup.isAdministrator(name, password));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The authorisation window and `sudo` ask the one record, which keeps no password in the clear.
+TEST_F(SimulatedHostSetupTest, TheAdministratorIsTheUserAndSudoKnowsItsPasswordOnlyHashed) {
+    const std::string password = "open sesame";
+    const std::string machineUser = ProcessInfo::processInfo().userName();
+    {
+        SimulatedHostSetup setup(Options::parse({"--admin-password", password, "--no-camera"}));
+        EXPECT_TRUE(setup.isAdministrator("admin", password));
+        EXPECT_FALSE(setup.isAdministrator("admin", "stelvane"));
+        EXPECT_EQ(ProcessInfo::processInfo().userName(), "admin");
+        Process::Options sudo{"sudo", {"-S", "kextload", "-b", kQXRSCSIDriverBundleIdentifier}, password + "\n", true};
+        EXPECT_EQ(Process::run(sudo).status, 0);
+        EXPECT_TRUE(setup.host().isDriverLoaded());
+        sudo.standardInput = "stelvane\n";
+        EXPECT_EQ(Process::run(sudo).status, 1);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(setup.host().toolState().folder())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path());
+            const std::string contents{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(contents.find(password), std::string::npos) << entry.path();
+        }
+    }
+    EXPECT_EQ(ProcessInfo::processInfo().userName(), machineUser);
 }
 
 }  // namespace

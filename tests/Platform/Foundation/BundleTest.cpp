@@ -98,6 +98,9 @@ TEST_F(BundleTest, IdentityAndResources) {
     EXPECT_EQ(bundle.urlForResource("Statement", "docx"), folder_.path() / "Statement.docx");
     EXPECT_EQ(bundle.urlForResource("Statement", "pdf"), std::nullopt);
     EXPECT_EQ(bundle.urlForResource("en", "lproj"), std::nullopt);  // a folder is no file
+    EXPECT_EQ(bundle.pathForResource("en", "lproj"), folder_.path() / "en.lproj");  // but a resource
+    EXPECT_EQ(bundle.pathForResource("Statement", "docx"), folder_.path() / "Statement.docx");
+    EXPECT_EQ(bundle.pathForResource("Tarnwick", "kext"), std::nullopt);
 
     const TemporaryFolder empty;
     const Bundle bare(empty.path());

@@ -1,9 +1,8 @@
 #include "Stelvane_Body/Device/USBWatcher.h"
 
-#include "Stelvane_Body/Shell/AnalyticsConfiguration.h"
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 #include "tests/fixtures/ExportedHostState.h"
-#include "tests/fixtures/FakeCloud.h"
+#include "tests/fixtures/FakeAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,12 @@ namespace {
 class USBWatcherTest : public CameraRegistryFixture {};
 
 TEST_F(USBWatcherTest, ACameraPresentAtLaunchIsAddedThenMatchedWhileTheWatcherIsMadeAndRegistered) {
-    FakeCloud analytics;
-    AnalyticsConfiguration configuration;
-    configuration.host = analytics.endpoint().substr(std::string("http://").size());
-    configuration.measurementId = "K8TEST";
-    configuration.apiSecret = "loopback-only";
-    AnalyticsConfiguration::setShared(configuration);
+    FakeAnalytics analytics("K8TEST");
     const auto camera = plug("QXRKEV");
     const std::string serial = serialOf(*camera);
 
     startWatcher();
-    AnalyticsConfiguration::setShared(AnalyticsConfiguration{});
+    analytics.stop();
     EXPECT_EQ(handler->calls, (std::vector<std::string>{"deviceAdded", "driverMatched"}));
     EXPECT_EQ(handler->deviceCnt, 0);
     ASSERT_TRUE(isRegistered(serial));
@@ -55,8 +49,8 @@ TEST_F(USBWatcherTest, ACameraPresentAtLaunchIsAddedThenMatchedWhileTheWatcherIs
 
     MainLoop::runUntilIdle();
     EXPECT_GE(statusPosts, 2) << "one for the model, one for the record";
-    ASSERT_TRUE(analytics.waitForRequests(1));
-    const auto sent = analytics.requests("/mp/collect").at(0).json();
+    ASSERT_TRUE(analytics.cloud.waitForRequests(1));
+    const auto sent = analytics.cloud.requests("/mp/collect").at(0).json();
     EXPECT_EQ(sent["events"][0]["name"], "Device");
     EXPECT_EQ(sent["events"][0]["params"]["action"], "QXRKEV");
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "Platform/AppKit/NSAlert.h"
 #include "Platform/Foundation/Authorization.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/SystemPaths.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
 #include "Simulator/SimulatedDriverBundle.h"
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Shell/AnalyticsConfiguration.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
+#include "tests/fixtures/AlertAnswerer.h"
 #include "tests/fixtures/FakeCloud.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -50,31 +48,6 @@ inline std::vector<UsageEvent> usageEvents(const std::string& name) {
     }
     return found;
 }
-
-// Answers every alert that comes up while it lives, noting its text.
-class AlertAnswerer {
-public:
-    AlertAnswerer() { poll(state_); }
-    ~AlertAnswerer() { state_->stopped = true; }
-    const std::vector<std::string>& texts() const { return state_->texts; }
-
-private:
-    struct State {
-        std::vector<std::string> texts;
-        bool stopped = false;
-    };
-    static void poll(std::shared_ptr<State> state) {
-        DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100), [state] {
-            if (state->stopped) return;
-            if (NSAlert* alert = NSAlert::runningAlert()) {
-                state->texts.push_back(alert->messageText());
-                alert->buttons().at(0)->click();
-            }
-            poll(state);
-        });
-    }
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 // A simulated Mac the application's children act on, with the driver's
 // bundle, a reachable network and the program's maker site for usage events.
