@@ -1,14 +1,8 @@
 #include "Simulator/CameraFirmware.h"
 
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
-
-#include <algorithm>
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint8_t kNoValue = 0xFF;
 
 // The firmware answers what it is asked to read; a write it has nothing to
 // keep finishes at once.
@@ -28,11 +22,6 @@ Bytes text(std::string_view value) {
 
 Bytes byte(std::int64_t value) { return {static_cast<std::uint8_t>(value)}; }
 
-Bytes littleEndian(std::uint32_t word) {
-    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word >> 16),
-            static_cast<std::uint8_t>(word >> 24)};
-}
-
 // The old firmware's version answer may start with a digit giving its length - 1.
 std::string oldFirmwareVersion(const CameraProfile& profile) {
     if (!profile.firmwareLengthDigit) return profile.firmware;
@@ -45,7 +34,8 @@ CameraFirmware::CameraFirmware(CameraProfile profile)
     : profile_(std::move(profile)),
       commands_(profile_.commandSetName()),
       battery_(profile_.document.value("battery", nlohmann::json::object())),
-      statusValues_(profile_) {
+      statusValues_(profile_),
+      settings_(profile_) {
     answerIdentity();
     answerSettings();
     answerLabels();
@@ -76,24 +66,7 @@ void CameraFirmware::answerStates() {
 }
 
 // The settings the status page writes are the status values' own.
-void CameraFirmware::answerSettings() {
-    for (EnumSettings setting : allCases<EnumSettings>()) {
-        if (std::ranges::count(CameraStatusValues::kHeldSettings, setting)) continue;
-        const auto held = profile_.settings.find(setting);
-        Bytes answer;
-        if (setting == EnumSettings::TIME_ZONE) {
-            // Length-prefixed: "6+08:00".
-            const std::string zone = profile_.timeZone.value_or("");
-            answer = text(zone.empty() ? zone : std::to_string(zone.size()) + zone);
-        } else if (setting == EnumSettings::TIME_LAPSE) {
-            answer = littleEndian(held == profile_.settings.end() ? kTimeLapseNotSet
-                                                                  : static_cast<std::uint32_t>(held->second));
-        } else {
-            answer = byte(held == profile_.settings.end() ? kNoValue : held->second);
-        }
-        commands_.on(commandName(setting), reading(std::move(answer)));
-    }
-}
+void CameraFirmware::answerSettings() { settings_.answer(commands_, CameraStatusValues::kHeldSettings); }
 
 std::shared_ptr<VirtualCamera> CameraFirmware::makeCamera() {
     auto camera = std::make_shared<VirtualCamera>(profile_.identity());

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Simulator/CameraBattery.h"
 #include "Simulator/CameraProfile.h"
+#include "Simulator/CameraSettingsStore.h"
 #include "Simulator/CameraStatusValues.h"
 #include "Simulator/CommandSetResponder.h"
 
@@ -16,8 +17,8 @@
 // The firmware of a camera of one profile: it speaks its command set and
 // answers what the application asks when it gathers a camera (identity,
 // label, lock, encryption, card state, the settings) with the profile's
-// values, in the forms its set uses, and keeps its battery and what the
-// status page writes. It keeps every data phase it was sent,
+// values, in the forms its set uses, and keeps its battery, its settings and
+// what the status page writes. It keeps every data phase it was sent,
 // with the time on the clock, for tests to follow the host's exchange.
 class CameraFirmware : public VendorResponder, public std::enable_shared_from_this<CameraFirmware> {
 public:
@@ -34,6 +35,7 @@ public:
     const std::string& setName() const { return commands_.setName(); }
     CameraBattery& battery() { return battery_; }
     CameraStatusValues& statusValues() { return statusValues_; }
+    CameraSettingsStore& settings() { return settings_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
@@ -55,6 +57,7 @@ private:
     CommandSetResponder commands_;
     CameraBattery battery_;
     CameraStatusValues statusValues_;
+    CameraSettingsStore settings_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

@@ -223,6 +223,15 @@ VirtualCamera::Identity CameraProfile::identity() const {
     return identity;
 }
 
+bool CameraProfile::isOption(EnumSettings setting, std::int64_t value) const {
+    if (setting == EnumSettings::TIME_LAPSE) return isTimeLapseSchedule(value);
+    return value >= 0 && value < optionCount(*this, setting);
+}
+
+bool CameraProfile::isTimeZone(std::string_view offset) {
+    return offset.size() == 6 && parseTimeZoneOffset(offset) >= 0;
+}
+
 std::vector<std::string> CameraProfile::problems() const {
     std::vector<std::string> found;
     if (!QXRModels::find(model)) found.push_back("the model " + model + " is not one of the eighteen");
@@ -234,14 +243,11 @@ std::vector<std::string> CameraProfile::problems() const {
     for (const auto& [setting, value] : settings) {
         const std::string command = commandName(setting);
         if (!set->code(command)) found.push_back("it holds " + command + ", which its set lacks");
-        const bool valid = setting == EnumSettings::TIME_LAPSE ? isTimeLapseSchedule(value)
-                                                               : value >= 0 && value < optionCount(*this, setting);
-        if (!valid) found.push_back(command + " " + std::to_string(value) + " is none of its options");
+        if (!isOption(setting, value)) found.push_back(command + " " + std::to_string(value) + " is none of its options");
     }
     if (timeZone) {
         if (!set->code("QXR_TIME_ZONE")) found.push_back("it holds a time zone its set cannot read");
-        if (timeZone->size() != 6 || parseTimeZoneOffset(*timeZone) < 0)
-            found.push_back("the time zone " + *timeZone + " is none of the camera's");
+        if (!isTimeZone(*timeZone)) found.push_back("the time zone " + *timeZone + " is none of the camera's");
     }
     if (const auto label = labelProblem(*this, *set)) found.push_back(*label);
     const bool ascii = std::ranges::all_of(serial, [](unsigned char c) { return c >= 0x20 && c < 0x7F; });

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What one camera is: its identity, what its firmware answers, and the values
@@ -67,6 +68,12 @@ struct CameraProfile {
     std::string commandSetName() const;
     std::string informationText() const;
     VirtualCamera::Identity identity() const;
+
+    // Whether the camera takes the value for the setting: one of its option
+    // positions, or for TIME_LAPSE a schedule word (or the word for none).
+    bool isOption(EnumSettings setting, std::int64_t value) const;
+    // An offset text of one of the camera's time zones, such as "+05:45".
+    static bool isTimeZone(std::string_view offset);
 
     // What is inconsistent: an unknown model, a set the tables lack, a value
     // outside its setting's options, a label its set cannot carry, a serial
