@@ -62,6 +62,8 @@ TEST_F(AppDelegateTest, LaunchesInOrderAndEndsWithTheMainWindow) {
     ProfiledCamera camera(mac.host, CameraProfile::named("KV7488"));
     Locale::setCurrentIdentifier("de_CH");
     MainStoryboard::registerScenes(NSStoryboard::storyboardWithName("Main"));
+    // Among the scenes, the driver-install dialog that nothing opens.
+    EXPECT_TRUE(NSStoryboard::storyboardWithName("Main").containsController("UserPermissionWindowController"));
     LogCapture console(LogChannel::Console);
     closeMainWindowAfterTheDriverCheck(usageEvents("Kext_status").size());
 
