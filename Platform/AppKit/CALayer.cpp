@@ -1,5 +1,7 @@
 #include "Platform/AppKit/CALayer.h"
 
+#include "Platform/AppKit/NSView.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +38,45 @@ void CALayer::setBorderColor(const NSColor& color) {
     changed();
 }
 
-void CALayer::changed() { view_.update(); }
+void CALayer::setContents(CGImageRef contents) {
+    contents_ = std::move(contents);
+    changed();
+}
+
+void CALayer::contentsFromView() {
+    contents_.reset();
+    changed();
+}
+
+void CALayer::addAnimation(CABasicAnimation animation, std::optional<std::string> key) {
+    if (key) removeAnimationForKey(*key);
+    animations_.push_back({std::move(key), std::move(animation)});
+}
+
+void CALayer::removeAnimationForKey(const std::string& key) {
+    std::erase_if(animations_, [&](const Animation& a) { return a.key == key; });
+}
+
+void CALayer::removeAllAnimations() { animations_.clear(); }
+
+std::vector<std::string> CALayer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& a : animations_)
+        if (a.key) keys.push_back(*a.key);
+    return keys;
+}
+
+const CABasicAnimation* CALayer::animationForKey(const std::string& key) const {
+    for (const auto& a : animations_)
+        if (a.key == key) return &a.animation;
+    return nullptr;
+}
+
+// A view that draws in a display pass may draw differently now (contents hide its own drawing).
+void CALayer::changed() {
+    if (auto* view = qobject_cast<NSView*>(&view_)) view->setNeedsDisplay(true);
+    else view_.update();
+}
 
 bool CALayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &view_ && event->type() == QEvent::Paint) paint();
@@ -54,6 +94,10 @@ void CALayer::paint() {
         painter.setPen(Qt::NoPen);
         painter.setBrush(backgroundColor_->qColor());
         painter.drawRoundedRect(view_.rect(), cornerRadius_, cornerRadius_);
+    }
+    if (CGImageRef image = contents()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(view_.rect()), *image);
     }
     if (borderWidth_ > 0) {
         painter.setPen(QPen(borderColor_.qColor(), borderWidth_));

@@ -1,17 +1,16 @@
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 
 #include "Platform/AppKit/NSColor.h"
-#include "Platform/AppKit/NSImage.h"
+#include "Stelvane_Body/Shell/BatteryImages.h"
+#include "Stelvane_Body/Shell/ControlIcons.h"
+#include "Stelvane_Body/Shell/NavigationIcons.h"
+#include "Stelvane_Body/Shell/ProductPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-
-void registerImage(const char* name, double side, NSImage::DrawingHandler draw) {
-    NSImage::registerImageNamed(name, std::make_shared<NSImage>(QSizeF(side, side), std::move(draw)));
-}
 
 // A filled disc with a white mark drawn by `mark` in a unit square.
 NSImage::DrawingHandler badge(QColor fill, void (*mark)(QPainterPath&)) {
@@ -21,14 +20,11 @@ NSImage::DrawingHandler badge(QColor fill, void (*mark)(QPainterPath&)) {
         painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
         QPainterPath path;
         mark(path);
-        painter.save();
-        painter.translate(rect.topLeft());
-        painter.scale(rect.width(), rect.height());
-        QPen pen(Qt::white, 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-        painter.restore();
+        drawInUnitSquare(painter, rect, [&](QPainter& unit) {
+            unit.setPen(QPen(Qt::white, 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            unit.setBrush(Qt::NoBrush);
+            unit.drawPath(path);
+        });
     };
 }
 
@@ -68,9 +64,28 @@ void appIcon(QPainter& painter, const QRectF& rect) {
 
 }  // namespace
 
+void AssetCatalog::registerImage(const char* name, QSizeF size, NSImage::DrawingHandler draw, bool isTemplate) {
+    auto image = std::make_shared<NSImage>(size, std::move(draw));
+    image->setTemplate(isTemplate);
+    NSImage::registerImageNamed(name, std::move(image));
+}
+
 void AssetCatalog::registerAssets() {
-    registerImage("successIcon", 64, badge(QColor(52, 199, 89), checkMark));
-    registerImage("failIcon", 64, badge(QColor(255, 59, 48), crossMark));
-    registerImage(NSImageNameApplicationIcon, 128, appIcon);
+    registerImage("successIcon", QSizeF(64, 64), badge(QColor(52, 199, 89), checkMark));
+    registerImage("failIcon", QSizeF(64, 64), badge(QColor(255, 59, 48), crossMark));
+    registerImage(NSImageNameApplicationIcon, QSizeF(128, 128), appIcon);
+    NavigationIcons::registerImages();
+    ControlIcons::registerImages();
+    BatteryImages::registerImages();
+    ProductPictures::registerImages();
     NSColor::registerColorNamed("AboutViewControllerBgColor", NSColor::colorWithRed(0.96, 0.96, 0.96, 1));
+    NSColor::registerColorNamed("VelmoraRed", NSColor::colorWithRed(200 / 255.0, 16 / 255.0, 46 / 255.0, 1));
+}
+
+void drawInUnitSquare(QPainter& painter, const QRectF& rect, const std::function<void(QPainter&)>& draw) {
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width(), rect.height());
+    draw(painter);
+    painter.restore();
 }

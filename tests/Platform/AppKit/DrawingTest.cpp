@@ -1,10 +1,15 @@
+#include "Platform/AppKit/CABasicAnimation.h"
 #include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSImageView.h"
+#include "Platform/AppKit/NSView.h"
 #include "tests/fixtures/QtAppFixture.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -62,6 +67,117 @@ TEST_F(DrawingTest, LayerPaintsBackgroundAndInnerBorderUnderTheView) {
     layer.setBackgroundColor(std::nullopt);
     layer.setBorderWidth(0);
     EXPECT_EQ(renderWidget(view).pixelColor(20, 10).alpha(), 0);
+}
+
+// Counts its display passes and notes whether one ran inside a paint.
+class CountingView : public NSView {
+public:
+    using NSView::NSView;
+    int passes = 0;
+    bool passInsidePaint = false;
+
+protected:
+    void drawRect(const QRectF& dirtyRect) override {
+        ++passes;
+        passInsidePaint = passInsidePaint || paintingActive();
+        EXPECT_EQ(dirtyRect, QRectF(rect()));
+    }
+};
+
+TEST_F(DrawingTest, DisplayPassRunsOnceWhenNeededOuterViewFirst) {
+    CountingView outer;
+    auto* inner = new CountingView(&outer);
+    outer.resize(40, 30);
+    outer.displayIfNeeded();
+    EXPECT_EQ(outer.passes, 1);
+    EXPECT_EQ(inner->passes, 1);
+    EXPECT_FALSE(outer.needsDisplay());
+
+    outer.displayIfNeeded();
+    EXPECT_EQ(outer.passes, 1);
+
+    inner->setNeedsDisplay(true);
+    NSView::displayIfNeeded(outer);
+    EXPECT_EQ(outer.passes, 1);
+    EXPECT_EQ(inner->passes, 2);
+    EXPECT_FALSE(outer.passInsidePaint || inner->passInsidePaint);
+}
+
+TEST_F(DrawingTest, WindowRepaintRunsThePassBeforeItPaints) {
+    QWidget window;
+    auto* view = new CountingView(&window);
+    view->resize(20, 20);
+    window.resize(40, 40);
+    window.show();
+    for (int turn = 0; turn < 20 && view->passes == 0; ++turn) QCoreApplication::processEvents();
+    ASSERT_EQ(view->passes, 1);
+    view->setNeedsDisplay(true);
+    for (int turn = 0; turn < 20 && view->passes == 1; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(view->passes, 2);
+    EXPECT_FALSE(view->passInsidePaint);
+}
+
+TEST_F(DrawingTest, LayerKeepsItsAnimationsAsAList) {
+    QWidget view;
+    CALayer& layer = CALayer::layerFor(view);
+    auto pulse = CABasicAnimation::animationWithKeyPath("opacity");
+    pulse.fromValue = 1.0;
+    pulse.toValue = 0.0;
+    pulse.duration = 1.0;
+    pulse.autoreverses = true;
+    pulse.repeatCount = HUGE_VALF;
+    pulse.timingFunction = CAMediaTimingFunctionName::EaseIn;
+    layer.addAnimation(pulse, std::nullopt);
+    auto charging = CABasicAnimation::animationWithKeyPath("contents");
+    layer.addAnimation(charging, "Battery_Charging");
+    ASSERT_EQ(layer.animations().size(), 2U);
+    EXPECT_EQ(layer.animations()[0].animation, pulse);
+    EXPECT_EQ(layer.animations()[0].key, std::nullopt);
+    EXPECT_TRUE(std::isinf(layer.animations()[0].animation.repeatCount));
+    EXPECT_EQ(layer.animationKeys(), std::vector<std::string>{"Battery_Charging"});
+
+    // The same key replaces; another keeps both.
+    charging.duration = 2;
+    layer.addAnimation(charging, "Battery_Charging");
+    ASSERT_EQ(layer.animations().size(), 2U);
+    ASSERT_NE(layer.animationForKey("Battery_Charging"), nullptr);
+    EXPECT_EQ(layer.animationForKey("Battery_Charging")->duration, 2);
+    layer.removeAnimationForKey("Battery_Charging");
+    EXPECT_EQ(layer.animationForKey("Battery_Charging"), nullptr);
+    EXPECT_EQ(layer.animations().size(), 1U);
+    layer.removeAllAnimations();
+    EXPECT_TRUE(layer.animations().empty());
+}
+
+TEST_F(DrawingTest, ClearedLayerContentsHideTheImageUntilItIsSetAgain) {
+    auto red = std::make_shared<NSImage>(QSizeF(10, 10), [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::red); });
+    NSImageView view;
+    view.resize(10, 10);
+    view.setImage(red);
+    CALayer& layer = CALayer::layerFor(view);
+    EXPECT_EQ(renderWidget(view).pixelColor(5, 5), QColor(Qt::red));
+    layer.setContents(nullptr);
+    EXPECT_TRUE(layer.hasOwnContents());
+    EXPECT_EQ(renderWidget(view).pixelColor(5, 5).alpha(), 0);
+    layer.setContents(red->CGImageForProposedRect(nullptr, nullptr, nullptr));
+    EXPECT_EQ(renderWidget(view).pixelColor(5, 5), QColor(Qt::red));
+    view.setImage(red);
+    EXPECT_FALSE(layer.hasOwnContents());
+    EXPECT_EQ(renderWidget(view).pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST_F(DrawingTest, TemplateImagesTakeTheTintOthersKeepTheirColours) {
+    auto shape = std::make_shared<NSImage>(QSizeF(10, 10), [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::black); });
+    NSImageView view;
+    view.resize(20, 10);
+    view.setImageScaling(NSImageScaling::AxesIndependently);
+    view.setImage(shape);
+    view.setContentTintColor(NSColor::blueColor());
+    EXPECT_EQ(renderWidget(view).pixelColor(1, 5), QColor(Qt::black));  // fills both axes, not a template
+    shape->setTemplate(true);
+    view.setNeedsDisplay(true);
+    EXPECT_EQ(renderWidget(view).pixelColor(1, 5), QColor(Qt::blue));
+    EXPECT_EQ(renderWidget(view).pixelColor(18, 5), QColor(Qt::blue));
 }
 
 }  // namespace
