@@ -3,11 +3,10 @@
 #include "Stelvane_Body/Device/StatusModel.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
-#include <QDir>
 #include <QPainter>
 
-#include <cstdlib>
 #include <set>
 
 namespace {
@@ -87,9 +86,8 @@ TEST_F(AssetCatalogTest, EveryNamedImageIsDrawnAndNoTwoLookAlike) {
     }
     images.emplace_back("info.circle", NSImage::imageWithSystemSymbolName("info.circle", ""));
     ASSERT_NE(images.back().second, nullptr);
-    const QString screens = QString::fromLocal8Bit(std::getenv("STELVANE_BUILD_DIR")) + "/screens";
-    QDir().mkpath(screens);
-    EXPECT_TRUE(contactSheet(images).save(screens + "/NamedImages.png"));
+    std::filesystem::create_directories(screensFolder());
+    EXPECT_TRUE(contactSheet(images).save(QString::fromStdString((screensFolder() / "NamedImages.png").string())));
 }
 
 TEST_F(AssetCatalogTest, EveryProductFamilyHasItsPictureAndOthersNone) {
