@@ -58,6 +58,22 @@ private:
     const json& document_;
 };
 
+// A byte count of the "volume" object, or `fallback` when it names none.
+std::int64_t volumeBytes(const std::string& name, const json& volume, const char* key, std::int64_t fallback) {
+    if (!volume.contains(key)) return fallback;
+    const json& value = volume[key];
+    // Beyond the signed range an unsigned count reads as negative.
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0)
+        throw profileError(name, std::string("the volume's \"") + key + "\" is not a byte count");
+    return value.get<std::int64_t>();
+}
+
+void readVolume(CameraProfile& profile, const json& volume) {
+    if (!volume.is_object()) throw profileError(profile.name, "\"volume\" is not an object");
+    profile.volumeCapacityBytes = volumeBytes(profile.name, volume, "capacity", profile.volumeCapacityBytes);
+    profile.volumeFreeBytes = volumeBytes(profile.name, volume, "free", profile.volumeFreeBytes);
+}
+
 std::int64_t timeLapseWord(const std::string& name, const json& value) {
     if (value.is_number_unsigned()) return value.get<std::int64_t>();
     if (value.is_string()) {
@@ -173,6 +189,7 @@ CameraProfile CameraProfile::fromJSON(const std::string& name, const json& docum
     profile.cardError = read.flag("cardError");
     profile.volumeFolders = read.texts("volumeFolders");
     if (document.contains("settings")) readSettings(profile, document["settings"]);
+    if (document.contains("volume")) readVolume(profile, document["volume"]);
     profile.document = document;
     return profile;
 }
@@ -220,6 +237,8 @@ VirtualCamera::Identity CameraProfile::identity() const {
     identity.productName = "QXR Camera " + model;
     identity.serialNumber = serial;
     identity.volumeName = "QXR_" + uid;
+    identity.volumeCapacityBytes = volumeCapacityBytes;
+    identity.volumeFreeBytes = volumeFreeBytes;
     return identity;
 }
 
@@ -235,6 +254,7 @@ bool CameraProfile::isTimeZone(std::string_view offset) {
 std::vector<std::string> CameraProfile::problems() const {
     std::vector<std::string> found;
     if (!QXRModels::find(model)) found.push_back("the model " + model + " is not one of the eighteen");
+    if (volumeFreeBytes > volumeCapacityBytes) found.push_back("its volume has more bytes free than it holds");
     const QXRCommandSets::CommandSet* set = QXRCommandSets::find(commandSetName());
     if (!set) {
         found.push_back("its firmware speaks " + commandSetName() + ", which no camera has");

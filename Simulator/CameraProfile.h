@@ -32,6 +32,8 @@
 //                                such as "+08:00"; TIME_LAPSE the word, a number
 //                                or a "0x" text. A setting it lacks answers 0xFF.
 //   "volumeFolders"              optional folders its volume ships with
+//   "volume"                     optional {"capacity": bytes, "free": bytes}
+//                                of its card; 32 GB with 20 GiB free by default
 //
 // Other keys (what the application should make of the camera, for tests) are
 // kept in `document`.
@@ -51,6 +53,8 @@ struct CameraProfile {
     std::map<EnumSettings, std::int64_t> settings;  // all but TIME_ZONE
     std::optional<std::string> timeZone;
     std::vector<std::string> volumeFolders;
+    std::int64_t volumeCapacityBytes = VirtualCamera::kDefaultVolumeCapacityBytes;
+    std::int64_t volumeFreeBytes = VirtualCamera::kDefaultVolumeFreeBytes;
     nlohmann::json document;
 
     // Throws std::runtime_error naming the profile and what is wrong with it.

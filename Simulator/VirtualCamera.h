@@ -20,6 +20,9 @@
 // the last command runs and 1 once it is finished.
 class VirtualCamera : public SCSITarget {
 public:
+    static constexpr std::int64_t kDefaultVolumeCapacityBytes = 32'000'000'000;  // a "32 GB" card
+    static constexpr std::int64_t kDefaultVolumeFreeBytes = 21'474'836'480;      // 20 GiB
+
     struct Identity {
         std::string productName = "QXR Camera";
         std::string vendorName = "Velmora";
@@ -28,9 +31,9 @@ public:
         std::uint32_t productId = kQXRFirstMassStorageProductID;
         std::string volumeName = "QXRCAM";
         bool partitioned = true;
+        std::int64_t volumeCapacityBytes = kDefaultVolumeCapacityBytes;
+        std::int64_t volumeFreeBytes = kDefaultVolumeFreeBytes;  // when plugged in
     };
-
-    static constexpr std::int64_t kDefaultVolumeFreeBytes = 21'474'836'480;  // 20 GiB
 
     VirtualCamera();
     explicit VirtualCamera(Identity identity) : identity_(std::move(identity)) {}
@@ -45,7 +48,7 @@ public:
     std::size_t statusPolls() const;
     void clearReceived();
 
-    // The free bytes its volume reports.
+    // The free bytes its volume reports; they start as the identity gives them.
     std::int64_t volumeFreeBytes() const { return volumeFreeBytes_; }
     void setVolumeFreeBytes(std::int64_t bytes) { volumeFreeBytes_ = bytes; }
 
@@ -64,7 +67,7 @@ private:
     const Identity identity_;
     CameraScript script_;
     mutable std::mutex mutex_;
-    std::atomic<std::int64_t> volumeFreeBytes_{kDefaultVolumeFreeBytes};
+    std::atomic<std::int64_t> volumeFreeBytes_{identity_.volumeFreeBytes};
     std::shared_ptr<VendorResponder> firmware_;
     std::vector<SCSICommand> received_;
     std::function<void()> leaveBus_;

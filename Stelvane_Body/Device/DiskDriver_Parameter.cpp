@@ -1,10 +1,9 @@
 #include "Stelvane_Body/Device/DiskDriver_Parameter.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NSURL.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,9 +78,9 @@ void DiskDriver_Parameter::writeDeviceConfigFile() const {
                                std::to_string(s.VIBRATOR);
     const auto volume = deviceInfoManager().volumePath(*fields.uid, 0);
     if (!volume) return;
-    const QUrl url(QString::fromStdString(*volume), QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile()) return;
+    const auto url = NSURL::URLWithString(*volume);
+    if (!url || !url->isFileURL()) return;
 
-    const auto outcome = writeConfigFile(url.toLocalFile().toStdString(), digits + "\n");
+    const auto outcome = writeConfigFile(url->path(), digits + "\n");
     Log::line("Set " + digits + " to ini result: " + outcome);
 }

@@ -63,6 +63,7 @@ TEST(CameraProfile, ProblemsNameWhatIsInconsistent) {
         {"settings", {{"EIS", 1}}, "it holds QXR_EIS, which its set lacks"},
         {"serial", "QXR0000000001", "the serial does not hold the unique id"},
         {"serial", "QXR-KV7488Z0000001-THAT-IS-TOO-LONG", "the serial is not 1 to 29 ASCII characters"},
+        {"volume", {{"capacity", 1000}, {"free", 1001}}, "its volume has more bytes free than it holds"},
     };
     for (const auto& c : cases) {
         json document = soundProfile();
@@ -110,6 +111,10 @@ TEST(CameraProfile, AMalformedProfileIsAClearError) {
          "camera profile bad: TIME_LAPSE is not a 32-bit word"},
         {R"({"model": "KV7488", "firmware": "1.0.0", "uid": "U", "locked": "yes"})",
          "camera profile bad: \"locked\" is not true or false"},
+        {R"({"model": "KV7488", "firmware": "1.0.0", "uid": "U", "volume": 5})",
+         "camera profile bad: \"volume\" is not an object"},
+        {R"({"model": "KV7488", "firmware": "1.0.0", "uid": "U", "volume": {"free": -1}})",
+         "camera profile bad: the volume's \"free\" is not a byte count"},
     };
     for (const auto& c : cases) {
         try {
@@ -120,6 +125,21 @@ TEST(CameraProfile, AMalformedProfileIsAClearError) {
         }
     }
     EXPECT_THROW(CameraProfile::named("no-such-camera"), std::runtime_error);
+}
+
+TEST(CameraProfile, AVolumeStartsWithTheFreeBytesOfItsProfile) {
+    const CameraProfile plain = CameraProfile::fromJSON("plain", soundProfile());
+    EXPECT_EQ(plain.volumeCapacityBytes, VirtualCamera::kDefaultVolumeCapacityBytes);
+    EXPECT_EQ(VirtualCamera(plain.identity()).volumeFreeBytes(), VirtualCamera::kDefaultVolumeFreeBytes);
+
+    json document = soundProfile();
+    document["volume"] = {{"capacity", 16'000'000'000}, {"free", 9'800'000'000}};
+    const CameraProfile small = CameraProfile::fromJSON("small", document);
+    EXPECT_EQ(small.volumeCapacityBytes, 16'000'000'000);
+    VirtualCamera camera(small.identity());
+    EXPECT_EQ(camera.volumeFreeBytes(), 9'800'000'000);
+    camera.setVolumeFreeBytes(0);
+    EXPECT_EQ(camera.volumeFreeBytes(), 0);
 }
 
 }  // namespace
