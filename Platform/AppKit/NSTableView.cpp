@@ -1,5 +1,6 @@
 #include "Platform/AppKit/NSTableView.h"
 
+#include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSTableColumn.h"
 #include "Platform/AppKit/NSTableRowView.h"
 #include "Platform/AppKit/NSTableViewDataSource.h"
@@ -100,12 +101,7 @@ void NSTableView::setIntercellSpacing(QSizeF spacing) {
     layout_->setSpacing(static_cast<int>(std::lround(spacing.height())));
 }
 
-void NSTableView::setBackgroundColor(const NSColor& color) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color.qColor());
-    setPalette(palette);
-    setAutoFillBackground(true);
-}
+void NSTableView::setBackgroundColor(const NSColor& color) { CALayer::layerFor(*this).setBackgroundColor(color); }
 
 void NSTableView::showEvent(QShowEvent* event) {
     if (!loaded_) reloadData();

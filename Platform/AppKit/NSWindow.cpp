@@ -1,5 +1,6 @@
 #include "Platform/AppKit/NSWindow.h"
 
+#include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSViewController.h"
 #include "Platform/AppKit/NSWindowDelegate.h"
@@ -87,6 +88,8 @@ void NSWindow::setResizable(bool resizable) {
     resizable_ = resizable;
     widget_->layout()->setSizeConstraint(resizable ? QLayout::SetDefaultConstraint : QLayout::SetFixedSize);
 }
+
+void NSWindow::setBackgroundColor(const NSColor& color) { CALayer::layerFor(*widget_).setBackgroundColor(color); }
 
 bool NSWindow::isVisible() const { return widget_->isVisible(); }
 

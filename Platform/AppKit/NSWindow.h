@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSResponder.h"
 
 #include <QSize>
@@ -46,6 +47,13 @@ public:
     bool isResizable() const { return resizable_; }
     void setResizable(bool resizable);
 
+    // Fills the window behind its content.
+    void setBackgroundColor(const NSColor& color);
+    // The window manager draws the title bar here, so this is only kept for
+    // the window's own code to read back.
+    bool titlebarAppearsTransparent() const { return titlebarAppearsTransparent_; }
+    void setTitlebarAppearsTransparent(bool transparent) { titlebarAppearsTransparent_ = transparent; }
+
     bool isVisible() const;
     void makeKeyAndOrderFront();
     void orderOut();
@@ -71,4 +79,5 @@ private:
     bool resizable_ = true;
     bool sized_ = false;
     bool endModalWhenHidden_ = false;
+    bool titlebarAppearsTransparent_ = false;
 };

@@ -113,6 +113,36 @@ TEST_F(TableViewTest, BlankColumnsAndFixedWidths) {
     EXPECT_EQ(table.viewAtColumn(1, 0), nullptr);
 }
 
+// A row view of the delegate's own class, taken from the pool by its
+// identifier when the table has one, as the settings tables do.
+class TintedRow : public NSTableRowView {};
+
+class OwnRowViews : public Rows {
+public:
+    NSTableRowView* tableViewRowViewForRow(NSTableView& table, long) override {
+        if (auto* kept = dynamic_cast<TintedRow*>(table.makeViewWithIdentifier("RowView"))) return kept;
+        auto* made = new TintedRow;
+        made->setObjectName("RowView");
+        ++made_;
+        return made;
+    }
+    int made_ = 0;
+};
+
+TEST_F(TableViewTest, DelegatesRowViewsAreReusedByIdentifier) {
+    OwnRowViews own;
+    own.texts = {"a", "b"};
+    table.setDataSource(&own);
+    table.setDelegate(&own);
+    table.reloadData();
+    const NSTableRowView* first = table.rowViewAtRow(0);
+    EXPECT_NE(dynamic_cast<const TintedRow*>(first), nullptr);
+    table.reloadData();
+    EXPECT_EQ(own.made_, 2);
+    EXPECT_TRUE(table.rowViewAtRow(0) == first || table.rowViewAtRow(1) == first);
+    EXPECT_EQ(table.viewAtColumn(0, 1)->property("text").toString(), "b");
+}
+
 // Rows sized to their content: a long wrapped text makes its row taller
 // than a one-line row, at the scroll view's width.
 TEST_F(TableViewTest, AutomaticRowHeightsFollowWrappedText) {

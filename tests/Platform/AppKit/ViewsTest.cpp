@@ -3,6 +3,7 @@
 #include "Platform/AppKit/NSProgressIndicator.h"
 #include "Platform/AppKit/NSStackView.h"
 #include "Platform/AppKit/NSTableCellView.h"
+#include "Platform/AppKit/NSWindow.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 
@@ -97,6 +98,20 @@ TEST_F(ViewsTest, ProgressIndicatorValueStaysInItsRange) {
     EXPECT_EQ(bar.doubleValue(), 50);
     bar.setDoubleValue(-3);
     EXPECT_EQ(bar.doubleValue(), 0);
+}
+
+TEST_F(ViewsTest, WindowBackgroundShowsAroundItsContent) {
+    auto window = std::make_shared<NSWindow>();
+    auto* content = new QWidget;
+    content->setFixedSize(40, 40);
+    window->setContentView(content);
+    window->setBackgroundColor(NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1));
+    window->setTitlebarAppearsTransparent(true);
+    EXPECT_TRUE(window->titlebarAppearsTransparent());
+    window->setContentSize({120, 80});
+    window->makeKeyAndOrderFront();
+    EXPECT_EQ(window->widget()->grab().toImage().pixelColor(110, 70), QColor(236, 236, 236));
+    window->close();
 }
 
 // Every control in its states, for a person to look at.
