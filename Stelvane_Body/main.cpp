@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/MainStoryboard.h"
 
 namespace {
@@ -30,6 +31,7 @@ void logRegisteredCameras() {
 }  // namespace
 
 int ApplicationEntry(int argc, char* argv[]) {
+    AssetCatalog::registerAssets();
     MainStoryboard::registerScenes(NSStoryboard::storyboardWithName("Main"));
     logRegisteredCameras();
     NSApplicationMain(argc, argv);

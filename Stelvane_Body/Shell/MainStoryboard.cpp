@@ -4,12 +4,14 @@
 #include "Stelvane_Body/Device/UserPermissionWindowController.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/AppDelegate.h"
+#include "Stelvane_Body/Shell/MainSplitView.h"
 #include "Stelvane_Body/Shell/MainWindow.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setApplicationDelegate([] { return std::make_shared<AppDelegate>(); });
     MainWindow::registerScene(storyboard);
+    MainSplitView::registerScene(storyboard);
     storyboard.setInitialController(MainWindow::kIdentifier);
     MsgDialogWindowController::registerScene(storyboard);
     About::registerScene(storyboard);

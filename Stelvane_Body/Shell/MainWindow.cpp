@@ -15,6 +15,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/IsNetworkReachable.h"
 #include "Stelvane_Body/Shell/MainMenu.h"
+#include "Stelvane_Body/Shell/MainSplitView.h"
 #include "Stelvane_Body/Shell/ProcessInOut.h"
 #include "Stelvane_Body/Shell/ShowAlert.h"
 #include "Stelvane_Body/Update/AutoUpdateManager.h"
@@ -52,11 +53,11 @@ std::optional<std::string> failureReason(const std::optional<NSAppleScript::Desc
     return error.message.empty() ? failed : failed + " " + error.message;
 }
 
-std::shared_ptr<NSViewController> emptyContent() {
-    auto content = std::make_shared<NSViewController>();
-    auto* view = new QWidget;
-    view->setMinimumSize(kContentSize);
-    content->setView(view);
+// The navigation and the pages, as the storyboard makes them.
+std::shared_ptr<NSViewController> mainContent() {
+    auto content = NSStoryboard::storyboardWithName("Main").instantiateController<NSViewController>(
+        MainSplitView::kIdentifier);
+    content->view()->setMinimumSize(kContentSize);
     return content;
 }
 
@@ -64,7 +65,7 @@ std::shared_ptr<NSViewController> emptyContent() {
 
 void MainWindow::registerScene(NSStoryboard& storyboard) {
     storyboard.registerController(kIdentifier, [] {
-        auto window = NSWindow::windowWithContentViewController(emptyContent());
+        auto window = NSWindow::windowWithContentViewController(mainContent());
         MainMenu::install(*window);
         auto controller = std::make_shared<MainWindow>();
         controller->setWindow(std::move(window));

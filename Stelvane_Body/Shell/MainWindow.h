@@ -13,7 +13,8 @@ class MainWindow : public NSWindowController, public NSWindowDelegate {
 public:
     static constexpr const char* kIdentifier = "MainWindow";
 
-    // The window with the application's menu and, for now, an empty content.
+    // The window with the application's menu and, as its content, storyboard
+    // "Main"'s navigation with its pages (MainSplitView).
     static void registerScene(NSStoryboard& storyboard);
 
     void windowDidLoad() override;

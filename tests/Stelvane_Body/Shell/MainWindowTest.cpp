@@ -6,6 +6,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Shell/About.h"
+#include "Stelvane_Body/Shell/MainSplitView.h"
 #include "tests/Stelvane_Body/Shell/StartUpFixture.h"
 
 #include <QMenu>
@@ -24,6 +25,7 @@ protected:
     static std::shared_ptr<MainWindow> loadMainWindow() {
         NSStoryboard& storyboard = NSStoryboard::storyboardWithName("MainWindowTest");
         MainWindow::registerScene(storyboard);
+        MainSplitView::registerScene(NSStoryboard::storyboardWithName("Main"));
         return storyboard.instantiateController<MainWindow>(MainWindow::kIdentifier);
     }
 };

@@ -1,0 +1,3 @@
+#include "Platform/WebKit/WKWebView.h"
+
+WKWebView::WKWebView(QWidget* parent) : QWidget(parent) { setFixedSize(0, 0); }

@@ -1,0 +1,343 @@
+#include "Stelvane_Body/Status/StatusTableViewCell.h"
+
+#include "Platform/AppKit/CALayer.h"
+#include "Platform/AppKit/NSFont.h"
+#include "Platform/AppKit/NSImage.h"
+#include "Platform/AppKit/NSImageView.h"
+#include "Platform/Foundation/NSByteCountFormatter.h"
+#include "Platform/Foundation/NSDateComponentsFormatter.h"
+#include "Platform/Foundation/NSTimer.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/QXRModel.h"
+#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Status/BatteryIndicator.h"
+#include "Stelvane_Body/Status/MSDCRecoverMsgViewController.h"
+#include "Stelvane_Body/Status/StatusCellState.h"
+#include "Stelvane_Body/Status/StatusTableViewCellDelegate.h"
+#include "Stelvane_Body/Update/FirmwareManager.h"
+#include "Stelvane_Body/Update/ReleaseNotesViewController.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QColor kTextGrey(26, 26, 26);
+const QColor kTitleGrey(142, 142, 147);
+constexpr int kPicture = 200;
+constexpr int kBatteryWidth = 42;
+constexpr double kBatteryAspect = 22.0 / 13.0;
+constexpr int kIconButton = 30;
+constexpr int kEdge = 12;
+constexpr double kUpgradeShare = 0.2;
+constexpr double kRefreshSeconds = 1.0;
+
+QLabel* label(QFont font, const QColor& colour, const std::string& text = "") {
+    auto* made = new QLabel(QString::fromStdString(text));
+    made->setFont(font);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    made->setPalette(palette);
+    return made;
+}
+
+void setTextColour(QLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
+QIcon iconOf(const std::shared_ptr<const NSImage>& image) {
+    if (!image) return {};
+    return QIcon(QPixmap::fromImage(*image->CGImageForProposedRect(nullptr, nullptr, nullptr)));
+}
+
+QPushButton* imageButton(const char* asset) {
+    auto* button = new QPushButton;
+    button->setFlat(true);
+    button->setFixedSize(kIconButton, kIconButton);
+    button->setIconSize(QSize(kIconButton - 4, kIconButton - 4));
+    button->setIcon(iconOf(NSImage::imageNamed(asset)));
+    return button;
+}
+
+QPushButton* textButton(const std::string& title) {
+    auto* button = new QPushButton(QString::fromStdString(title));
+    button->setFont(NSFont::systemFontOfSize(13));
+    button->setFixedHeight(kIconButton);
+    button->hide();
+    return button;
+}
+
+// Views side by side (or one under the other); hidden ones take no room.
+QWidget* stack(Qt::Orientation orientation, int spacing, std::initializer_list<QWidget*> views,
+               Qt::Alignment alignment) {
+    auto* holder = new QWidget;
+    QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(holder))
+                                                       : static_cast<QBoxLayout*>(new QVBoxLayout(holder));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* view : views) layout->addWidget(view, 0, alignment);
+    if (orientation == Qt::Horizontal) layout->addStretch();
+    return holder;
+}
+
+// Sized to what its views show now, also those just shown or given new texts.
+void fitToContent(QWidget& view) {
+    for (QLayout* layout : view.findChildren<QLayout*>()) layout->invalidate();
+    if (view.layout()) view.layout()->invalidate();
+    view.adjustSize();
+}
+
+void placeAtCentreY(QWidget& view, int x, int centreY) {
+    view.adjustSize();
+    view.move(x, centreY - view.height() / 2);
+}
+
+}  // namespace
+
+bool hasReleaseNotesForFirstDevice() {
+    const auto& cameras = deviceModelList();
+    if (cameras.empty() || !cameras.front()->statusInfo) return false;
+    return FirmwareManager::shared().releaseNotes(cameras.front()->statusInfo->modelName()).has_value();
+}
+
+StatusTableViewCell::StatusTableViewCell() {
+    makeViews();
+    setupLayout();
+}
+
+StatusTableViewCell::~StatusTableViewCell() { stopRefreshTimer(); }
+
+void StatusTableViewCell::makeViews() {
+    productImageView = new NSImageView;
+    recodingLengthLabel = label(NSFont::systemFontOfSize(14, NSFont::Weight::bold), kTextGrey);
+    recodingLengthLabel->hide();
+    freeSpaceLabel = label(NSFont::systemFontOfSize(14), kTitleGrey);
+    freeSpaceLabel->hide();
+    freeSpaceDescriptionButton = imageButton(NSImageNameInfo);
+    freeSpaceDescriptionButton->setFixedSize(18, 18);
+    freeSpaceDescriptionButton->setIconSize(QSize(14, 14));
+    if (auto info = NSImage::imageWithSystemSymbolName("info.circle", "")) freeSpaceDescriptionButton->setIcon(iconOf(info));
+    batteryIndicator = new BatteryIndicator;
+    batteryIndicator->hide();
+    batteryCapacityLabel = label(NSFont::systemFontOfSize(20), kTextGrey);
+    batteryCapacityLabel->hide();
+    deviceNameLabel = label(NSFont::boldSystemFontOfSize(16), kTextGrey);
+    productNameLabel = label(NSFont::boldSystemFontOfSize(14), kTextGrey);
+    uidTitleLabel = label(NSFont::systemFontOfSize(14), kTitleGrey, LocalizedString::Str::text("Device") + ":");
+    uidValueLabel = label(NSFont::systemFontOfSize(14), kTextGrey);
+    fwVersionTitleLabel = label(NSFont::systemFontOfSize(14), kTitleGrey, LocalizedString::Str::text("Version") + ":");
+    fwVersionValueLabel = label(NSFont::systemFontOfSize(14), kTextGrey);
+    fwReleaseNoteButton =
+        new QPushButton("(" + QString::fromStdString(LocalizedString::Str::text("Version History")) + ")");
+    fwReleaseNoteButton->setFlat(true);
+    QFont link = NSFont::systemFontOfSize(12);
+    link.setUnderline(true);
+    fwReleaseNoteButton->setFont(link);
+    fwReleaseNoteButton->setStyleSheet("QPushButton { color: blue; border: none; padding: 0 2px; }");
+    teamSyncTitleLabel = label(NSFont::systemFontOfSize(14), kTitleGrey, LocalizedString::Str::text("Team Sync") + ":");
+    teamSyncValueLabel = label(NSFont::systemFontOfSize(14), kTextGrey);
+    webcamTitleLabel = label(NSFont::systemFontOfSize(14), kTitleGrey,
+                             LocalizedString::Webcam::Title::text("WEBCAM_CAMERA_NAME") + "/" +
+                                 LocalizedString::Webcam::Title::text("WEBCAM_MIC_NAME") + ":");
+    webcamValueLabel = label(NSFont::systemFontOfSize(14), kTextGrey);
+    cardErrorMsgLabel = label(NSFont::systemFontOfSize(20),
+                              NSColor::colorNamed("VelmoraRed").value_or(NSColor::systemRedColor()).qColor(),
+                              LocalizedString::Msg::text("SD_CARD_ERROR"));
+    editButton = imageButton("pencilIcon");
+    buzzerButton = imageButton("buzzerIcon");
+    folderButton = imageButton("folderIcon");
+    webcamButton = imageButton("webcamIcon");
+    upgradeButton = textButton(LocalizedString::Str::text("Firmware Upgrade"));
+    formatButton = textButton(LocalizedString::Str::text("Format"));
+    msdcRecoverButton = textButton(LocalizedString::Webcam::Btn::text("RECOVER_BTN"));
+    webcamTestButton = textButton(LocalizedString::Webcam::Btn::text("TEST_WEBCAM_BTN"));
+    QObject::connect(fwReleaseNoteButton, &QPushButton::clicked, [this] { fwReleaseNoteButtonDidTap(); });
+    QObject::connect(msdcRecoverButton, &QPushButton::clicked, [this] { msdcRecoverButtonDidTap(); });
+}
+
+void StatusTableViewCell::setupLayout() {
+    for (QWidget* view : {static_cast<QWidget*>(productImageView), static_cast<QWidget*>(recodingLengthLabel),
+                          static_cast<QWidget*>(freeSpaceLabel), static_cast<QWidget*>(freeSpaceDescriptionButton),
+                          static_cast<QWidget*>(batteryIndicator), static_cast<QWidget*>(batteryCapacityLabel)})
+        view->setParent(this);
+    const auto centreY = Qt::AlignVCenter;
+    uidStackView = stack(Qt::Horizontal, 2, {uidTitleLabel, uidValueLabel}, centreY);
+    fwStackView = stack(Qt::Horizontal, 2, {fwVersionTitleLabel, fwVersionValueLabel, fwReleaseNoteButton}, centreY);
+    teamSyncStackView = stack(Qt::Horizontal, 2, {teamSyncTitleLabel, teamSyncValueLabel}, centreY);
+    webcamStackView = stack(Qt::Horizontal, 2, {webcamTitleLabel, webcamValueLabel}, centreY);
+    QWidget* information = stack(Qt::Vertical, 4,
+                                 {productNameLabel, uidStackView, fwStackView, teamSyncStackView, webcamStackView,
+                                  cardErrorMsgLabel},
+                                 {});
+    information->setObjectName("informationStack");
+    deviceNameLabel->setParent(this);
+    information->setParent(this);
+    buttonStackView = stack(Qt::Horizontal, 8, {editButton, buzzerButton, folderButton, webcamButton}, centreY);
+    buttonStackView->setParent(this);
+    funcBtnStackView =
+        stack(Qt::Horizontal, 15, {upgradeButton, formatButton, webcamTestButton, msdcRecoverButton}, centreY);
+    funcBtnStackView->setParent(this);
+    freeSpaceDescriptionButton->raise();
+}
+
+// Where the constraints put each view in a row of this width.
+void StatusTableViewCell::placeViews() {
+    const int w = width();
+    const int h = height();
+    productImageView->setGeometry(0, 0, kPicture, kPicture);
+    const int timeY = 146;
+    placeAtCentreY(*recodingLengthLabel, 26, timeY);
+    placeAtCentreY(*freeSpaceLabel, recodingLengthLabel->geometry().right() + 1, timeY);
+    placeAtCentreY(*freeSpaceDescriptionButton, freeSpaceLabel->geometry().right() + 1 - 22, timeY);
+    const int batteryHeight = static_cast<int>(std::lround(kBatteryWidth / kBatteryAspect));
+    batteryIndicator->setGeometry(26, timeY + 32 - batteryHeight / 2, kBatteryWidth, batteryHeight);
+    placeAtCentreY(*batteryCapacityLabel, 26 + kBatteryWidth + 10, timeY + 32);
+    const int textX = kPicture + 22;
+    placeAtCentreY(*deviceNameLabel, textX, 22);
+    deviceNameLabel->resize(std::min(deviceNameLabel->width(), w - textX - kEdge - 4 * kIconButton - 3 * 8 - 8),
+                            deviceNameLabel->height());
+    auto* information = findChild<QWidget*>("informationStack", Qt::FindDirectChildrenOnly);
+    fitToContent(*information);
+    information->setGeometry(textX, 22 + 30, w - textX - kEdge, information->height());
+    for (QPushButton* button : {upgradeButton, formatButton, webcamTestButton, msdcRecoverButton})
+        button->setMinimumWidth(static_cast<int>(w * kUpgradeShare));
+    fitToContent(*buttonStackView);
+    buttonStackView->move(w - kEdge - buttonStackView->width(), 22 - buttonStackView->height() / 2);
+    fitToContent(*funcBtnStackView);
+    funcBtnStackView->move(w - kEdge - funcBtnStackView->width(), h - kEdge - funcBtnStackView->height());
+}
+
+void StatusTableViewCell::resizeEvent(QResizeEvent* event) {
+    NSView::resizeEvent(event);
+    placeViews();
+}
+
+void StatusTableViewCell::drawRect(const QRectF& dirtyRect) {
+    NSView::drawRect(dirtyRect);
+    refreshStatus();
+}
+
+void StatusTableViewCell::refreshStatus() {
+    CALayer::layerFor(*this).setBackgroundColor(NSColor::whiteColor());
+    std::optional<StatusCellState::Camera> camera;
+    if (deviceInfo) camera = StatusCellState::Camera::of(*deviceInfo);
+    const StatusCellState state = StatusCellState::of(camera);
+    for (QWidget* view : {buttonStackView, fwStackView, teamSyncStackView, static_cast<QWidget*>(batteryIndicator),
+                          static_cast<QWidget*>(batteryCapacityLabel), static_cast<QWidget*>(recodingLengthLabel),
+                          static_cast<QWidget*>(freeSpaceLabel), static_cast<QWidget*>(freeSpaceDescriptionButton)})
+        view->setHidden(state.statusHidden);
+    cardErrorMsgLabel->setHidden(state.cardErrorHidden);
+    formatButton->setHidden(state.cardErrorHidden);
+    for (QWidget* view : {webcamStackView, static_cast<QWidget*>(msdcRecoverButton),
+                          static_cast<QWidget*>(webcamTestButton)})
+        view->setHidden(state.webcamLineHidden);
+    std::shared_ptr<const NSImage> picture;
+    for (const std::string& family : state.pictureFamilies)
+        if ((picture = statusProductImage(family))) break;
+    if (productImageView->image() != picture) productImageView->setImage(picture);
+    deviceNameLabel->setText(QString::fromStdString(state.deviceName));
+    productNameLabel->setText(QString::fromStdString(state.productName));
+    uidValueLabel->setText(QString::fromStdString(state.uid));
+    webcamValueLabel->setText(QString::fromStdString(state.webcamName));
+    if (const auto& parts = state.status) {
+        if (auto image = NSImage::imageNamed(parts->folderImage)) folderButton->setIcon(iconOf(image));
+        editButton->setHidden(parts->editHidden);
+        webcamButton->setHidden(parts->webcamButtonHidden);
+        folderButton->setHidden(parts->folderHidden);
+        teamSyncTitleLabel->setHidden(parts->teamSyncHidden);
+        teamSyncValueLabel->setHidden(parts->teamSyncHidden);
+        teamSyncValueLabel->setText(QString::fromStdString(parts->teamSyncText));
+        fwVersionValueLabel->setText(QString::fromStdString(parts->firmwareText));
+        setTextColour(*fwVersionValueLabel, parts->firmwareIsLatest ? kTextGrey : NSColor::systemRedColor().qColor());
+        upgradeButton->setHidden(parts->upgradeHidden);
+    }
+    placeViews();
+}
+
+void StatusTableViewCell::startRefreshTimer() {
+    if (deviceInfo && deviceInfo->isWebcamMode) return;
+    stopRefreshTimer();
+    timer = NSTimer::scheduledTimerWithTimeInterval(kRefreshSeconds, true,
+                                                    [row = QPointer<StatusTableViewCell>(this)](NSTimer&) {
+                                                        if (row) row->refreshStorageAndBattery();
+                                                    });
+}
+
+void StatusTableViewCell::stopRefreshTimer() {
+    if (timer) timer->invalidate();
+    timer.reset();
+}
+
+void StatusTableViewCell::refreshStorageAndBattery() {
+    if (!deviceInfo || !deviceInfo->statusInfo) return;
+    const auto page = delegate.lock();
+    if (!page) return;
+    showBattery(*page);
+    showStorage(*page);
+    placeViews();
+}
+
+void StatusTableViewCell::showBattery(StatusTableViewCellDelegate& page) {
+    const auto battery = page.batteryState(*deviceInfo->statusInfo);
+    if (!battery) return;
+    batteryIndicator->show();
+    batteryIndicator->isCharging = battery->first;
+    batteryIndicator->chargingImageView->setHidden(!battery->first);
+    batteryIndicator->setCapacity(battery->second);
+    batteryCapacityLabel->show();
+    batteryCapacityLabel->setText(QString::fromStdString(battery->second.labelText()));
+}
+
+void StatusTableViewCell::showStorage(StatusTableViewCellDelegate& page) {
+    const auto storage = page.storageState(*deviceInfo->statusInfo);
+    if (!storage) return;
+    NSByteCountFormatter byteCount;
+    byteCount.countStyle = NSByteCountFormatter::CountStyle::File;
+    const std::string bytes = byteCount.stringFromByteCount(storage->first);
+    NSDateComponentsFormatter duration;
+    duration.allowedUnits =
+        NSDateComponentsFormatter::NSCalendarUnitHour | NSDateComponentsFormatter::NSCalendarUnitMinute;
+    duration.unitsStyle = NSDateComponentsFormatter::UnitsStyle::Abbreviated;
+    for (QWidget* view : {static_cast<QWidget*>(recodingLengthLabel), static_cast<QWidget*>(freeSpaceLabel),
+                          static_cast<QWidget*>(freeSpaceDescriptionButton)})
+        view->show();
+    if (const auto text = duration.stringFromTimeInterval(storage->second)) {
+        recodingLengthLabel->setText(
+            QString::fromStdString(isTimeLapseOn() ? LocalizedString::Str::text("Time-Lapse") : *text));
+    }
+    freeSpaceLabel->setText(QString::fromStdString("(" + bytes + "     )"));
+}
+
+bool StatusTableViewCell::isTimeLapseOn() const {
+    if (!deviceInfo) return false;
+    const auto record = deviceInfo->parameters();
+    if (!record) return false;
+    const auto word = readFields(*record, [](const DiskDriver_Parameter& r) -> std::optional<std::int64_t> {
+        if (!r.DeviceParam) return std::nullopt;
+        return r.DeviceParam->TIME_LAPSE;
+    });
+    return word && *word != -1 && decodeTimeLapseSetting(*word).timeLapseInterval != 0;
+}
+
+void StatusTableViewCell::fwReleaseNoteButtonDidTap() {
+    const auto page = delegate.lock();
+    if (!deviceInfo || !deviceInfo->statusInfo || !page) return;
+    page->presentModally(std::make_shared<ReleaseNotesViewController>(deviceInfo->statusInfo->modelName()));
+}
+
+void StatusTableViewCell::msdcRecoverButtonDidTap() {
+    const auto page = delegate.lock();
+    if (!page) return;
+    auto sheet = std::make_shared<MSDCRecoverMsgViewController>();
+    sheet->setTitle(msdcRecoverButton->text().toStdString());
+    page->presentModally(std::move(sheet));
+}

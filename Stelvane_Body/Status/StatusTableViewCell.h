@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Platform/AppKit/NSView.h"
+
+#include <memory>
+
+class BatteryIndicator;
+class NSImageView;
+class NSTimer;
+class QLabel;
+class QPushButton;
+class QXRModel;
+class StatusTableViewCellDelegate;
+
+// One camera's row on the status page: its picture, label, family, unique id,
+// firmware, team sync, webcam names, card error, battery, remaining time and
+// free space, and its buttons. Each draw decides every text and visibility
+// from the camera; battery and storage come from the page once a second.
+class StatusTableViewCell : public NSView {
+public:
+    static constexpr const char* kIdentifier = "StatusTableViewCell";
+
+    StatusTableViewCell();
+    ~StatusTableViewCell() override;
+
+    std::shared_ptr<QXRModel> deviceInfo;
+    NSImageView* productImageView = nullptr;
+    QLabel* recodingLengthLabel = nullptr;
+    QLabel* freeSpaceLabel = nullptr;
+    QPushButton* freeSpaceDescriptionButton = nullptr;
+    BatteryIndicator* batteryIndicator = nullptr;
+    QLabel* batteryCapacityLabel = nullptr;
+    QLabel* deviceNameLabel = nullptr;
+    QLabel* productNameLabel = nullptr;
+    QLabel* uidTitleLabel = nullptr;
+    QLabel* uidValueLabel = nullptr;
+    QLabel* fwVersionTitleLabel = nullptr;
+    QLabel* fwVersionValueLabel = nullptr;
+    QPushButton* fwReleaseNoteButton = nullptr;
+    QLabel* teamSyncTitleLabel = nullptr;
+    QLabel* teamSyncValueLabel = nullptr;
+    QLabel* webcamTitleLabel = nullptr;
+    QLabel* webcamValueLabel = nullptr;
+    QLabel* cardErrorMsgLabel = nullptr;
+    QPushButton* editButton = nullptr;
+    QPushButton* buzzerButton = nullptr;
+    QPushButton* folderButton = nullptr;
+    QPushButton* webcamButton = nullptr;
+    QPushButton* upgradeButton = nullptr;
+    QPushButton* formatButton = nullptr;
+    QPushButton* msdcRecoverButton = nullptr;
+    QPushButton* webcamTestButton = nullptr;
+    QWidget* uidStackView = nullptr;
+    QWidget* fwStackView = nullptr;
+    QWidget* teamSyncStackView = nullptr;
+    QWidget* webcamStackView = nullptr;
+    QWidget* buttonStackView = nullptr;
+    QWidget* funcBtnStackView = nullptr;
+    long deviceIndex = 0;
+    std::weak_ptr<StatusTableViewCellDelegate> delegate;
+    std::shared_ptr<NSTimer> timer;
+
+    // The battery and storage timer, once a second; none in webcam mode.
+    void startRefreshTimer();
+    // Stops and forgets the timer.
+    void stopRefreshTimer();
+    bool isTimeLapseOn() const;
+    // Every text and visibility, from the camera (each draw).
+    void refreshStatus();
+    // One timer tick: the battery and storage answers of the page.
+    void refreshStorageAndBattery();
+
+    void fwReleaseNoteButtonDidTap();
+    void msdcRecoverButtonDidTap();
+
+protected:
+    void drawRect(const QRectF& dirtyRect) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void makeViews();
+    void setupLayout();
+    void placeViews();
+    void showBattery(StatusTableViewCellDelegate& page);
+    void showStorage(StatusTableViewCellDelegate& page);
+};
+
+// Whether the first camera's model has release notes (the row's version history).
+bool hasReleaseNotesForFirstDevice();
