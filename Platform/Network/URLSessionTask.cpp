@@ -77,6 +77,7 @@ struct Sink {
     std::uint64_t received = 0;
     bool overflowed = false;
     SteadyClock::time_point lastActivity = SteadyClock::now();
+    std::function<void(std::int64_t, std::int64_t)> progress;
 };
 
 // Gets the body as curl decodes it, so the limit holds for what it decodes to.
@@ -105,6 +106,12 @@ size_t receiveBody(char* data, size_t size, size_t count, void* context) {
 size_t receiveHeader(char*, size_t size, size_t count, void* context) {
     static_cast<Sink*>(context)->lastActivity = SteadyClock::now();
     return size * count;
+}
+
+// curl's count of the answer so far; a total of 0 means none announced yet.
+int transferProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    static_cast<Sink*>(context)->progress(now, total > 0 ? total : URLSessionTask::transferSizeUnknown);
+    return 0;
 }
 
 struct Easy {
@@ -156,6 +163,9 @@ void configure(Easy& easy, const URLRequest& request, const URLSessionConfigurat
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &receiveHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &transferProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
 }
 
 }  // namespace
@@ -218,6 +228,7 @@ URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     const std::uint64_t limit =
         bodyFile < 0 ? configuration_.maximumDataLength : configuration_.maximumDownloadLength;
     Sink sink{&outcome.body, bodyFile, limit};
+    sink.progress = [this](std::int64_t received, std::int64_t expected) { noteProgress(received, expected); };
     const std::string noProxy = noProxyList();
     Easy easy;
     if (!easy.handle) return failure(Code::unknown, "The transfer could not be set up.");
@@ -265,6 +276,12 @@ URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     if (*result != CURLE_OK) {
         return failure(codeFor(*result), easy.errorText[0] ? easy.errorText : curl_easy_strerror(*result));
     }
+    // The last count, whether or not curl reported it on its own.
+    curl_off_t received = 0;
+    curl_off_t expected = -1;
+    curl_easy_getinfo(easy.handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(easy.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    noteProgress(received, expected >= 0 ? expected : transferSizeUnknown);
     long status = 0;
     char* effectiveURL = nullptr;
     curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
@@ -275,7 +292,22 @@ URLSessionTask::Outcome URLSessionTask::transfer(int bodyFile) {
     return outcome;
 }
 
+void URLSessionTask::noteProgress(std::int64_t received, std::int64_t expected) {
+    const bool sameReceived = received_.exchange(received) == received;
+    const bool sameExpected = expected_.exchange(expected) == expected;
+    if (sameReceived && sameExpected) return;
+    if (progressHandler_ && !progressPosted_.exchange(true)) {
+        delegateQueue_.async([self = shared_from_this()] { self->reportProgress(); });
+    }
+}
+
+void URLSessionTask::reportProgress() {
+    progressPosted_ = false;
+    if (!delivered_) progressHandler_(received_, expected_);
+}
+
 void URLSessionTask::deliver(Outcome& outcome) {
+    delivered_ = true;
     std::visit(
         [&](auto& completion) {
             using C = std::decay_t<decltype(completion)>;

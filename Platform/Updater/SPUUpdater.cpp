@@ -187,6 +187,13 @@ void SPUUpdater::download() {
                             const std::optional<URLError>& error) {
             downloaded(location, response ? response->statusCode : 0, error ? error->localizedDescription : "");
         }));
+    // The bar follows the bytes as they come, against the length the answer
+    // announces, else the one the feed gave.
+    session_->transfer->setProgressHandler(
+        whileCurrent([this, feedLength = item.contentLength](std::int64_t received, std::int64_t expected) {
+            userDriver_.showDownloadProgress(static_cast<std::uint64_t>(received),
+                                             expected >= 0 ? static_cast<std::uint64_t>(expected) : feedLength);
+        }));
     session_->transfer->resume();
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Network/URLSession.h"
 #include "tests/fixtures/Gzip.h"
+#include "tests/fixtures/HalvedBody.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
@@ -329,6 +330,45 @@ TEST_F(URLSessionDownload, ABodyLongerThanTheLimitFailsAndLeavesNoFile) {
     }
     LoopbackServer server([](const httplib::Request&, httplib::Response& response) { Served{std::string(1000, 'x')}.into(response); });
     EXPECT_EQ(download(server.url("/FWKV7482.bin"), configuration).contents, std::string(1000, 'x'));
+}
+
+TEST(URLSession, ReportsTheBytesReceivedAgainstTheAnnouncedLengthWhileTheAnswerArrives) {
+    for (bool announced : {true, false}) {
+        HalvedBody body(std::string(1'000'000, 'x'));
+        LoopbackServer server([&](const httplib::Request&, httplib::Response& response) { body.send(response, announced); });
+        URLSession session(URLSessionConfiguration::defaultConfiguration(), DispatchQueue::main());
+        std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+        bool completed = false;
+        std::size_t reportsAtCompletion = 0;
+        auto task = session.downloadTask(URLRequest(server.url("/FWKV7482.bin")), [&](auto location, auto, auto error) {
+            EXPECT_TRUE(location) << (error ? error->localizedDescription : "");
+            completed = true;
+            reportsAtCompletion = reports.size();
+        });
+        task->setProgressHandler([&](std::int64_t received, std::int64_t expected) {
+            EXPECT_FALSE(completed);
+            reports.emplace_back(received, expected);
+        });
+        task->resume();
+        const auto size = static_cast<std::int64_t>(body.size());
+        const std::int64_t expected = announced ? size : URLSessionTask::transferSizeUnknown;
+
+        // Half the body has come and is counted while the rest is still held back.
+        ASSERT_TRUE(MainLoop::runUntil([&] { return !reports.empty() && reports.back().first == size / 2; }, 10min))
+            << announced;
+        EXPECT_EQ(reports.back().second, expected);
+        EXPECT_FALSE(completed);
+        body.release();
+        ASSERT_TRUE(MainLoop::runUntil([&] { return completed; }, 10min));
+        MainLoop::runUntilIdle();
+
+        EXPECT_EQ(reports.size(), reportsAtCompletion);
+        EXPECT_EQ(reports.back().first, size);
+        EXPECT_EQ(reports.back().second, expected);
+        for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1].first, reports[i].first);
+        EXPECT_EQ(task->countOfBytesReceived(), size);
+        EXPECT_EQ(task->countOfBytesExpectedToReceive(), expected);
+    }
 }
 
 TEST(URLSession, RefusesWhatIsNotPlainHTTPAndFieldsThatBreakLines) {

@@ -4,14 +4,18 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/DispatchSourceTimer.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Updater/SPUStandardUpdaterController.h"
 #include "UpdaterTestBench.h"
 #include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <random>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -126,6 +130,27 @@ TEST_F(SPUStandardUserDriverTest, DownloadShowsItsProgressUntilDismissed) {
     EXPECT_EQ(driver.progressWindow(), nullptr);
 }
 
+// Answers each alert as it comes: install, then restart later.
+class InstallThenRestartLater {
+public:
+    InstallThenRestartLater() {
+        timer_.schedule(0s, 100ms);
+        timer_.setEventHandler([this] {
+            NSAlert* alert = NSAlert::runningAlert();
+            if (!alert) return;
+            messages.push_back(alert->messageText());
+            alert->buttons()[messages.size() == 1 ? 0 : 1]->click();
+        });
+        timer_.resume();
+    }
+    ~InstallThenRestartLater() { timer_.cancel(); }
+
+    std::vector<std::string> messages;
+
+private:
+    DispatchSourceTimer timer_{DispatchQueue::main()};
+};
+
 TEST_F(SPUStandardUserDriverTest, PersonInstallsAnUpdateThroughTheUpdatersWindows) {
     UpdaterTestBench bench;
     const auto archive = bench.makeArchive("u.tar.gz", {{"version.txt", "2.1.0"}});
@@ -133,24 +158,47 @@ TEST_F(SPUStandardUserDriverTest, PersonInstallsAnUpdateThroughTheUpdatersWindow
     SPUStandardUpdaterController controller(true, nullptr, bench.host);
     controller.updater().userDefaults().setString(SPUUpdater::feedURLKey, bench.feedURL());
 
-    // Answers each alert as it comes: install, then restart later.
-    std::vector<std::string> messages;
-    DispatchSourceTimer answering(DispatchQueue::main());
-    answering.schedule(0s, 100ms);
-    answering.setEventHandler([&] {
-        NSAlert* alert = NSAlert::runningAlert();
-        if (!alert) return;
-        messages.push_back(alert->messageText());
-        alert->buttons()[messages.size() == 1 ? 0 : 1]->click();
-    });
-    answering.resume();
+    InstallThenRestartLater answers;
     controller.checkForUpdates();
-    ASSERT_TRUE(MainLoop::runUntil([&] { return messages.size() == 2 && controller.updater().canCheckForUpdates(); },
-                                   5min));
-    answering.cancel();
-    EXPECT_EQ(messages, (std::vector<std::string>{"A new version of Stelvane Body is available!",
+    ASSERT_TRUE(MainLoop::runUntil(
+        [&] { return answers.messages.size() == 2 && controller.updater().canCheckForUpdates(); }, 5min));
+    EXPECT_EQ(answers.messages, (std::vector<std::string>{"A new version of Stelvane Body is available!",
                                                   "Stelvane Body has been updated."}));
     EXPECT_EQ(bench.installedFiles(), (std::map<std::string, std::string>{{"version.txt", "2.1.0"}}));
+}
+
+TEST_F(SPUStandardUserDriverTest, DownloadWindowFollowsTheBytesAsTheyCome) {
+    UpdaterTestBench bench;
+    std::string noise(400'000, '\0');  // bytes that do not pack, so the archive stays large
+    std::mt19937 random(7);
+    for (char& byte : noise) byte = static_cast<char>(random());
+    const auto archive = bench.makeArchive("big.tar.gz", {{"version.txt", "2.1.0"}, {"noise.bin", noise}});
+    auto body = std::make_shared<HalvedBody>(FileManager::defaultManager().contents(archive));
+    bench.serveHeld(body);
+    bench.writeFeed({{"2.1.0", bench.heldURL(), bench.key.sign(archive)}});
+    auto driver = std::make_unique<SPUStandardUserDriver>(SPUHostBundle{.name = "Stelvane Body", .version = "2.0.0"});
+    SPUStandardUserDriver& windows = *driver;
+    SPUStandardUpdaterController controller(true, nullptr, bench.host, std::move(driver));
+    controller.updater().userDefaults().setString(SPUUpdater::feedURLKey, bench.feedURL());
+
+    InstallThenRestartLater answers;
+    controller.checkForUpdates();
+
+    // Half the archive has come; the rest is held back.
+    auto bar = [&]() -> QProgressBar* {
+        NSWindow* window = windows.progressWindow();
+        return window ? window->widget()->findChild<QProgressBar*>() : nullptr;
+    };
+    const auto halfway = static_cast<int>(body->half() * 1000 / body->size());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return bar() && bar()->value() == halfway; }, 5min));
+    EXPECT_EQ(bar()->maximum(), 1000);
+    EXPECT_EQ(windows.progressWindow()->widget()->findChild<QLabel*>()->text(), "Downloading the update…");
+    saveScreen(*windows.progressWindow(), "UpdaterDownloadHalfway");
+
+    body->release();
+    ASSERT_TRUE(MainLoop::runUntil(
+        [&] { return answers.messages.size() == 2 && controller.updater().canCheckForUpdates(); }, 5min));
+    EXPECT_EQ(bench.installedFiles().at("version.txt"), "2.1.0");
 }
 
 }  // namespace

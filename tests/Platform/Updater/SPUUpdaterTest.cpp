@@ -189,8 +189,14 @@ TEST_F(SPUUpdaterTest, SignedUpdateReplacesTheInstallationAndOffersARestart) {
     check(true);
 
     const auto length = std::to_string(fs::file_size(archive));
-    EXPECT_EQ(driver.shown,
-              (std::vector<std::string>{"found 2.1.0", "progress 0/0", "progress " + length + "/" + length, "relaunch?"}));
+    const std::vector<std::string>& shown = driver.shown;
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 2), (std::vector<std::string>{"found 2.1.0", "progress 0/0"}));
+    EXPECT_EQ(std::vector(shown.end() - 2, shown.end()),
+              (std::vector<std::string>{"progress " + length + "/" + length, "relaunch?"}));
+    // Between them, the transfer's counts against the announced length: as many as it has pieces.
+    for (auto line = shown.begin() + 2; line != shown.end() - 2; ++line)
+        EXPECT_TRUE(line->starts_with("progress ") && line->ends_with("/" + length)) << *line;
     EXPECT_EQ(delegate.heard, std::vector<std::string>{"valid 2.1.0"});
     EXPECT_EQ(bench.installedFiles(),
               (std::map<std::string, std::string>{{"new.txt", "new in 2.1.0"}, {"version.txt", "2.1.0"}}));

@@ -28,6 +28,11 @@ UpdaterTestBench::UpdaterTestBench() : root(folder.path()) {
     writeFiles(host.installationFolder, {{"version.txt", "2.0.0"}, {"old-only.txt", "gone after an update"}});
     FileManager::defaultManager().createDirectory(root / "served");
     server_.set_mount_point("/", (root / "served").string());
+    server_.Get("/held/archive.tar.gz", [this](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard lock(heldMutex_);
+        if (held_) held_->send(response);
+        else response.status = 404;
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     serving_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() is lost on a server whose loop has not begun yet.
@@ -35,6 +40,10 @@ UpdaterTestBench::UpdaterTestBench() : root(folder.path()) {
 }
 
 UpdaterTestBench::~UpdaterTestBench() {
+    {
+        std::lock_guard lock(heldMutex_);
+        if (held_) held_->release();  // a held answer would keep the server from stopping
+    }
     server_.stop();
     serving_.join();
 }
@@ -72,6 +81,13 @@ fs::path UpdaterTestBench::makeArchive(const std::string& name, const std::map<s
 std::string UpdaterTestBench::archiveURL(const std::string& name) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
 }
+
+void UpdaterTestBench::serveHeld(std::shared_ptr<HalvedBody> body) {
+    std::lock_guard lock(heldMutex_);
+    held_ = std::move(body);
+}
+
+std::string UpdaterTestBench::heldURL() const { return archiveURL("held/archive.tar.gz"); }
 
 std::map<std::string, std::string> UpdaterTestBench::installedFiles() const {
     std::map<std::string, std::string> files;

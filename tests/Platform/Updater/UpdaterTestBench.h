@@ -3,12 +3,15 @@
 #include "Platform/Updater/SPUHostBundle.h"
 #include "TestSigningKey.h"
 
+#include "tests/fixtures/HalvedBody.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <httplib.h>
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,6 +35,9 @@ public:
     // A gzipped tar of `files` (name -> contents), served at archiveURL(name).
     std::filesystem::path makeArchive(const std::string& name, const std::map<std::string, std::string>& files) const;
     std::string archiveURL(const std::string& name) const;
+    // Serves `body` at heldURL(), its second half once it is released.
+    void serveHeld(std::shared_ptr<HalvedBody> body);
+    std::string heldURL() const;
     // The installed files, name -> contents.
     std::map<std::string, std::string> installedFiles() const;
 
@@ -41,6 +47,8 @@ public:
     SPUHostBundle host;
 
 private:
+    std::mutex heldMutex_;
+    std::shared_ptr<HalvedBody> held_;
     httplib::Server server_;
     int port_ = 0;
     std::thread serving_;
