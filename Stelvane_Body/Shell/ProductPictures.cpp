@@ -3,6 +3,7 @@
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,6 +70,10 @@ void drawName(QPainter& painter, const QRectF& rect, const Look& look) {
     QFont font;
     font.setBold(true);
     font.setPixelSize(std::max(1, static_cast<int>(label.height() * 0.8)));
+    // Narrower where the body is narrow, so the name stays on it.
+    const double wide = QFontMetricsF(font).horizontalAdvance(look.name);
+    if (wide > label.width() * 0.85)
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * label.width() * 0.85 / wide)));
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(label, Qt::AlignCenter, look.name);
@@ -81,12 +86,25 @@ NSImage::DrawingHandler picture(const Look& look) {
     };
 }
 
-// The large camera of the home page and the hint sheet, on a soft disc.
+// The large camera of the home page and the hint sheet, on a soft disc: a
+// tall QXREM with its mode button where the hint sheet rings it, 35 points
+// below the middle of 300.
 void homePageCamera(QPainter& painter, const QRectF& rect) {
+    Look tall = kLooks[2];
+    tall.body = {0.3, 0.1, 0.4, 0.76};
+    tall.lens = {0.5, 0.32};
+    tall.lensRadius = 0.12;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(232, 236, 242));
     painter.drawEllipse(rect.adjusted(rect.width() * 0.04, rect.height() * 0.04, -rect.width() * 0.04, -rect.height() * 0.04));
-    picture(kLooks[2])(painter, rect);
+    drawInUnitSquare(painter, rect, [&](QPainter& unit) {
+        drawCamera(unit, tall);
+        const QPointF button(0.5, 0.5 + 35.0 / 300);
+        unit.setPen(QPen(QColor(20, 20, 22), 0.012));
+        unit.setBrush(QColor(150, 156, 166));
+        unit.drawEllipse(button, 0.05, 0.05);
+    });
+    drawName(painter, rect, tall);
 }
 
 // The home page's background tile: faint diagonal lines on light grey.
