@@ -35,7 +35,8 @@ CameraFirmware::CameraFirmware(CameraProfile profile)
       commands_(profile_.commandSetName()),
       battery_(profile_.document.value("battery", nlohmann::json::object())),
       statusValues_(profile_),
-      settings_(profile_) {
+      settings_(profile_),
+      security_(profile_) {
     answerIdentity();
     answerSettings();
     answerLabels();
@@ -58,9 +59,7 @@ void CameraFirmware::answerLabels() {
 // The application asks whether the camera is password-protected through its
 // lockable code.
 void CameraFirmware::answerStates() {
-    commands_.on("QXR_HIDDENSTORAGE", reading(byte(profile_.locked)));
-    commands_.on("QXR_IS_ENCRYPT", reading(byte(profile_.encrypted)));
-    commands_.on("QXR_LOCKABLE", reading(byte(profile_.encrypted)));
+    security_.answer(commands_);
     commands_.on("QXR_SD_CARD_STATUS", reading(byte(profile_.cardError)));
     battery_.answer(commands_);
 }
@@ -74,7 +73,8 @@ std::shared_ptr<VirtualCamera> CameraFirmware::makeCamera() {
     return camera;
 }
 
-void CameraFirmware::prepareVolume(const std::filesystem::path& volume) const {
+void CameraFirmware::prepareVolume(const std::filesystem::path& volume) {
+    security_.setVolume(volume);
     for (const auto& folder : profile_.volumeFolders) std::filesystem::create_directories(volume / folder);
 }
 

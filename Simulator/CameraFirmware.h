@@ -4,6 +4,7 @@
 #include "Simulator/CameraBattery.h"
 #include "Simulator/CameraProfile.h"
 #include "Simulator/CameraSettingsStore.h"
+#include "Simulator/CameraSecurity.h"
 #include "Simulator/CameraStatusValues.h"
 #include "Simulator/CommandSetResponder.h"
 
@@ -17,8 +18,8 @@
 // The firmware of a camera of one profile: it speaks its command set and
 // answers what the application asks when it gathers a camera (identity,
 // label, lock, encryption, card state, the settings) with the profile's
-// values, in the forms its set uses, and keeps its battery, its settings and
-// what the status page writes. It keeps every data phase it was sent,
+// values, in the forms its set uses, and keeps its battery, its settings, its
+// password and storage, and what the status page writes. It keeps every data phase it was sent,
 // with the time on the clock, for tests to follow the host's exchange.
 class CameraFirmware : public VendorResponder, public std::enable_shared_from_this<CameraFirmware> {
 public:
@@ -36,11 +37,12 @@ public:
     CameraBattery& battery() { return battery_; }
     CameraStatusValues& statusValues() { return statusValues_; }
     CameraSettingsStore& settings() { return settings_; }
+    CameraSecurity& security() { return security_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
-    // Creates the folders the profile's volume ships with.
-    void prepareVolume(const std::filesystem::path& volume) const;
+    // Creates the folders the profile's volume ships with; a format empties it.
+    void prepareVolume(const std::filesystem::path& volume);
 
     std::vector<Exchange> exchanges() const;
     void clearExchanges();
@@ -58,6 +60,7 @@ private:
     CameraBattery battery_;
     CameraStatusValues statusValues_;
     CameraSettingsStore settings_;
+    CameraSecurity security_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

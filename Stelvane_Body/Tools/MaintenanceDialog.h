@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class NSViewController;
+class NSWindow;
+
+// The maintenance dialogs, in the order in which the re-detection looks for
+// the one to re-open.
+enum class MaintenanceDialogKind { resetAll, passwordSetting, diskFormat, resetDefault, fwUpgrade };
+
+// How a maintenance dialog is opened and closed. Main thread only.
+class MaintenanceDialog {
+public:
+    static constexpr MaintenanceDialogKind kAll[] = {
+        MaintenanceDialogKind::resetAll, MaintenanceDialogKind::passwordSetting, MaintenanceDialogKind::diskFormat,
+        MaintenanceDialogKind::resetDefault, MaintenanceDialogKind::fwUpgrade};
+
+    // Its window controller's identifier in the storyboard "Main".
+    static const char* identifier(MaintenanceDialogKind kind);
+    static std::shared_ptr<NSWindow>& window(MaintenanceDialogKind kind);
+    static std::atomic<std::uint8_t>& state(MaintenanceDialogKind kind);
+
+    // Instantiates the dialog's window controller from the storyboard "Main",
+    // keeps its window in the dialog's global, lets `prepare` see the content
+    // and runs the window application-modally; returns when the run has
+    // ended. A storyboard without such a window scene shows nothing.
+    static void open(MaintenanceDialogKind kind, const std::function<void(NSViewController&)>& prepare = {});
+    // Closes the content's window and aborts the application's modal run.
+    static void close(NSViewController& content);
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Simulator/CameraSecurity.h"
+#include "Stelvane_Body/Device/USBEventManager.h"
+#include "Stelvane_Body/Shell/AssetCatalog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
+#include "tests/fixtures/QtAppFixture.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The application's USB watcher (telling USBWatcherHandler::shared, whose
+// service the re-enumeration waits watch) over a simulated host, a camera of
+// one profile that comes back CameraSecurity::kReEnumerationTime after it
+// leaves the bus, registered and selected, and the maintenance globals
+// emptied around each test.
+class MaintenanceFixture : public CameraRegistryFixture {
+protected:
+    static void SetUpTestSuite() {
+        qtApplication();
+        AssetCatalog::registerAssets();
+    }
+
+    void SetUp() override {
+        CameraRegistryFixture::SetUp();
+        resetShared();
+    }
+    void TearDown() override {
+        CameraRegistryFixture::TearDown();
+        resetShared();
+        for (MaintenanceDialogKind kind : MaintenanceDialog::kAll) {
+            MaintenanceDialog::window(kind).reset();
+            MaintenanceDialog::state(kind) = kDialogReady;
+        }
+        currentUID().set("");
+        currentCmdDic().set({});
+        selectedDeviceIndex = -1;
+    }
+
+    // Plugs the camera in, starts the watcher and waits for its registration.
+    std::shared_ptr<VirtualCamera> plugRegistered(const std::string& profile) {
+        auto camera = plug(profile);
+        reEnumerator.rebootOnLeaving(camera, CameraSecurity::kReEnumerationTime);
+        watcher = std::make_unique<USBWatcher>(USBWatcherHandler::shared());
+        EXPECT_TRUE(runUntilRegistered(serialOf(*camera)));
+        waitPastQuickRemoval();
+        selectedDeviceIndex = 0;
+        return camera;
+    }
+    CameraFirmware& firmware() const { return *firmwares.back(); }
+    CommandDictionary commandsOf(const CameraFirmware& camera) const {
+        return QXRCommand::commandDictionary(camera.setName()).value_or(CommandDictionary{});
+    }
+    // The camera's writes of one command, each payload as sent.
+    static std::vector<std::vector<std::uint8_t>> writesOf(const VirtualCamera& camera, std::uint8_t code) {
+        std::vector<std::vector<std::uint8_t>> found;
+        for (const VendorCommand& command : camera.vendorCommands())
+            if (command.kind == VendorCommand::Kind::Write && command.code == code) found.push_back(command.data);
+        return found;
+    }
+    // Runs `step` on the main queue once the innermost modal run serves it.
+    static void whenModal(std::function<void()> step) { DispatchQueue::main().async(std::move(step)); }
+    static NSWindow* modalWindow() { return NSApplication::shared().modalWindow(); }
+
+private:
+    static void resetShared() {
+        auto& shared = *USBWatcherHandler::shared();
+        shared.deviceCnt = -1;
+        shared.webcamCnt = 0;
+        shared.deviceIsKV7489Dic.clear();
+        std::lock_guard guard(shared.lock);
+        shared.service.reset();
+    }
+};
