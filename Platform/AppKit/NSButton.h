@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSImage.h"
+#include "Platform/AppKit/NSImageScaling.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,6 @@
 
 class NSAttributedString;
 
-enum class NSImageScaling { proportionallyDown, axesIndependently, none };
 
 // The push button and the image button. Check boxes and radio buttons are
 // QCheckBox and QRadioButton (radios of one superview form one group).

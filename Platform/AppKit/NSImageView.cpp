@@ -25,7 +25,7 @@ void NSImageView::setContentTintColor(std::optional<NSColor> color) {
 QSize NSImageView::sizeHint() const { return image_ ? image_->size().toSize() : QSize(); }
 
 QRectF NSImageView::imageRect() const {
-    if (imageScaling_ == NSImageScaling::AxesIndependently) return QRectF(rect());
+    if (imageScaling_ == NSImageScaling::axesIndependently) return QRectF(rect());
     QSizeF fitted = image_->size().scaled(size(), Qt::KeepAspectRatio);
     return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }

@@ -2,11 +2,11 @@
 
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSImage.h"
+#include "Platform/AppKit/NSImageScaling.h"
 #include "Platform/AppKit/NSView.h"
 
 #include <optional>
 
-enum class NSImageScaling { ProportionallyUpOrDown, AxesIndependently };
 
 // Shows an NSImage in its bounds, scaled to fit keeping its proportions or to
 // fill them. A template image takes the tint colour when there is one. On a
@@ -32,7 +32,7 @@ private:
     QRectF imageRect() const;
 
     std::shared_ptr<const NSImage> image_;
-    NSImageScaling imageScaling_ = NSImageScaling::ProportionallyUpOrDown;
+    NSImageScaling imageScaling_ = NSImageScaling::proportionallyUpOrDown;
     std::optional<NSColor> contentTintColor_;
 };
 

@@ -26,8 +26,8 @@ io_service_t retainedCurrentService() {
 
 }  // namespace
 
-void FindQXR(std::function<void(bool found, io_service_t service)> completion) {
-    {
+void FindQXR(std::function<void(bool found, io_service_t service)> completion, bool clearsService) {
+    if (clearsService) {
         auto& handler = *USBWatcherHandler::shared();
         std::lock_guard guard(handler.lock);
         handler.service.reset();

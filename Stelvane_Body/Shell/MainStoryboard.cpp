@@ -7,6 +7,7 @@
 #include "Stelvane_Body/Shell/MainSplitView.h"
 #include "Stelvane_Body/Shell/MainWindow.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setApplicationDelegate([] { return std::make_shared<AppDelegate>(); });
@@ -15,6 +16,7 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setInitialController(MainWindow::kIdentifier);
     MsgDialogWindowController::registerScene(storyboard);
     About::registerScene(storyboard);
+    PasswordEnterWindowController::registerScenes(storyboard);
     // In the storyboard, opened by no code of the application.
     UserPermissionWindowController::registerScene(storyboard);
 }

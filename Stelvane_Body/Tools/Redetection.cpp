@@ -133,8 +133,12 @@ bool Redetection::checkRedetectedDevice() {
         logStopDetection();
         return false;
     }
+    return isRegistered(currentUID().get());
+}
+
+bool Redetection::isRegistered(const std::string& uid) {
+    const int count = PlugInDeviceCnt().copy();
     const auto entries = trDevice().copy();
-    const std::string uid = currentUID().get();
     for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i) {
         const auto record = parametersForKey(entries[i].key());
         if (record && readFields(*record, [](const DiskDriver_Parameter& r) { return r.UID; }) == uid) return true;

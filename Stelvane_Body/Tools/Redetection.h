@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class NSWindow;
 
@@ -30,6 +31,8 @@ public:
     static void AsyncFind(Owner owner, Progress progress = {});
     // Whether a registered camera's record has the UID currentUID.
     static bool checkRedetectedDevice();
+    // Whether one of the PlugInDeviceCnt cameras registered has exactly this UID.
+    static bool isRegistered(const std::string& uid);
     // Main queue only: closes the owner's dialog (or the first visible one
     // in MaintenanceDialog's order) and opens it again with the result as its state.
     static void showAsyncFindResult(int result, const Owner& owner);

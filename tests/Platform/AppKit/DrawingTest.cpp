@@ -170,7 +170,7 @@ TEST_F(DrawingTest, TemplateImagesTakeTheTintOthersKeepTheirColours) {
     auto shape = std::make_shared<NSImage>(QSizeF(10, 10), [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::black); });
     NSImageView view;
     view.resize(20, 10);
-    view.setImageScaling(NSImageScaling::AxesIndependently);
+    view.setImageScaling(NSImageScaling::axesIndependently);
     view.setImage(shape);
     view.setContentTintColor(NSColor::blueColor());
     EXPECT_EQ(renderWidget(view).pixelColor(1, 5), QColor(Qt::black));  // fills both axes, not a template

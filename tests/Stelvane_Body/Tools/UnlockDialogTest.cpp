@@ -1,0 +1,170 @@
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSSecureTextField.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Shell/HandCursorNSTextField.h"
+#include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
+#include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+#include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <QLabel>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kPassword = "Velmora1";  // the QXRKEV camera's
+constexpr const char* kWrong = "Wrong0001";
+
+// The unlock dialog over a registered, protected camera. Every log sink is
+// watched: no password typed in a test may reach any of them.
+class UnlockDialogTest : public MaintenanceFixture {
+protected:
+    static void SetUpTestSuite() {
+        MaintenanceFixture::SetUpTestSuite();
+        PasswordEnterWindowController::registerScenes(NSStoryboard::storyboardWithName("Main"));
+        MsgDialogWindowController::registerScene(NSStoryboard::storyboardWithName("Main"));
+    }
+    void SetUp() override {
+        MaintenanceFixture::SetUp();
+        camera = plugRegistered("QXRKEV");
+        openStorageAfterUnlock = false;
+    }
+    void TearDown() override {
+        for (const auto& sink : sinks)
+            for (const char* password : {kPassword, kWrong})
+                EXPECT_FALSE(sink->contains(password)) << "a password reached a log";
+        MaintenanceFixture::TearDown();
+    }
+
+    static PasswordEnterViewControl& dialog() {
+        return dynamic_cast<PasswordEnterViewControl&>(*modalWindow()->contentViewController());
+    }
+    static void type(const std::string& text) {
+        dialog().passwordSecureTextField->setStringValue(text);
+        dialog().controlTextDidChange(*dialog().passwordSecureTextField);
+    }
+    static bool isBusy() { return !dialog().buttonCancel->isEnabled(); }
+    static std::string warning() { return dialog().passwordErrorWarning->text().toStdString(); }
+    // Types, presses OK and, once the camera has answered, runs `then`.
+    static void enter(const std::string& password, std::function<void()> then) {
+        type(password);
+        dialog().buttonOK->click();
+        awaitAnswer(std::move(then));
+    }
+    static void awaitAnswer(std::function<void()> then) {
+        DispatchQueue::main().asyncAfter(500ms, [then = std::move(then)] {
+            if (modalWindow() && isBusy()) return awaitAnswer(then);
+            then();
+        });
+    }
+    int errorCount() const {
+        return readFields(*parametersForKey(serialOf(*camera)), [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
+    }
+
+    std::shared_ptr<VirtualCamera> camera;
+    std::vector<std::unique_ptr<LogCapture>> sinks = [] {
+        std::vector<std::unique_ptr<LogCapture>> all;
+        for (LogChannel channel : {LogChannel::Console, LogChannel::System, LogChannel::Kernel, LogChannel::Breadcrumb})
+            all.push_back(std::make_unique<LogCapture>(channel));
+        return all;
+    }();
+};
+
+TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses) {
+    unlockResult = 1;  // an earlier unlock's
+    bool busySeen = false;
+    whenModal([&] {
+        EXPECT_EQ(unlockResult, 0) << "cleared as the dialog loads";
+        EXPECT_FALSE(dialog().buttonOK->isEnabled());
+        saveScreen(*modalWindow(), "UnlockDialog-input");
+        type("Velmora");
+        EXPECT_FALSE(dialog().buttonOK->isEnabled()) << "7 characters";
+        type(kPassword);
+        EXPECT_TRUE(dialog().buttonOK->isEnabled());
+        dialog().buttonOK->click();
+        busySeen = isBusy();
+        saveScreen(*modalWindow(), "UnlockDialog-busy");
+    });
+    PasswordEnterWindowController::runModal();
+    EXPECT_TRUE(busySeen);
+    EXPECT_EQ(unlockResult, 1);
+    EXPECT_EQ(lastUnlockPassword().get(), kPassword);
+    const auto commands = commandsOf(firmware());
+    std::vector<std::uint8_t> sent(32);
+    std::copy_n(kPassword, 8, sent.begin());
+    EXPECT_EQ(writesOf(*camera, commands.at("QXR_LOCKABLE")), std::vector<std::vector<std::uint8_t>>{sent});
+    EXPECT_FALSE(firmware().security().isEncrypted()) << "unlocked for the maintenance command";
+    EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(UnlockDialogTest, WrongPasswordsCountUpToTheLockOutWhichTheNextOpeningStartsIn) {
+    std::vector<std::string> warnings;
+    std::function<void(int)> attempt = [&](int n) {
+        enter(kWrong, [&, n] {
+            warnings.push_back(warning());
+            if (n == 1) saveScreen(*modalWindow(), "UnlockDialog-wrong");
+            if (n < 5) return attempt(n + 1);
+            EXPECT_FALSE(dialog().passwordSecureTextField->isEnabled());
+            EXPECT_TRUE(dialog().passwordForgotLabel->isVisible());
+            saveScreen(*modalWindow(), "UnlockDialog-lockout");
+            dialog().buttonCancel->click();
+        });
+    };
+    whenModal([&] { attempt(1); });
+    PasswordEnterWindowController::runModal();
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_TRUE(warnings[0].starts_with("Incorrect password. Attempts: 1\n(5 consecutive failed attempts"));
+    EXPECT_TRUE(warnings[3].starts_with("Incorrect password. Attempts: 4\n"));
+    EXPECT_TRUE(warnings[4].starts_with("5 failed attempts."));
+    EXPECT_EQ(errorCount(), 5);
+    EXPECT_EQ(firmware().security().failedChecks(), 5);
+    EXPECT_EQ(unlockResult, 0);
+
+    bool lockedOut = false;
+    whenModal([&] {
+        lockedOut = !dialog().passwordSecureTextField->isEnabled() && warning().starts_with("5 failed attempts.");
+        dialog().buttonCancel->click();
+    });
+    PasswordEnterWindowController::runModal();
+    EXPECT_TRUE(lockedOut);
+}
+
+TEST_F(UnlockDialogTest, CancelAndTheCloseBoxBothLeaveNoUnlock) {
+    for (const bool closeBox : {false, true}) {
+        unlockResult = 1;
+        whenModal([closeBox] {
+            type(kPassword);
+            if (closeBox) modalWindow()->widget()->close();
+            else dialog().buttonCancel->click();
+        });
+        PasswordEnterWindowController::runModal();
+        EXPECT_EQ(unlockResult, 0) << closeBox;
+    }
+    EXPECT_TRUE(firmware().security().isEncrypted());
+    EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(UnlockDialogTest, ACameraThatLeavesDuringTheCheckLeavesTheDialogReadyAgainWithoutCounting) {
+    std::string shown;
+    bool inputEnabled = false;
+    whenModal([&] {
+        type(kPassword);
+        dialog().buttonOK->click();
+        host.unplug(*camera);
+        awaitAnswer([&] {
+            shown = warning();
+            inputEnabled = dialog().passwordSecureTextField->isEnabled() && dialog().buttonCancel->isEnabled();
+            saveScreen(*modalWindow(), "UnlockDialog-fail");
+            dialog().buttonCancel->click();
+        });
+    });
+    PasswordEnterWindowController::runModal();
+    EXPECT_EQ(shown, "Fail");
+    EXPECT_TRUE(inputEnabled);
+    EXPECT_EQ(unlockResult, 0);
+}
+
+}  // namespace
