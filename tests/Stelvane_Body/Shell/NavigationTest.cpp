@@ -101,3 +101,23 @@ TEST_F(NavigationTest, ACameraInWebcamModeHasOnlyItsStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The list on its own, loaded but never shown.
+TEST_F(NavigationTest, ACameraBeforeTheListFirstAppearsOnlyMakesItSelectable) {
+    auto list = std::make_shared<LeftSplitViewController>();
+    list->view();
+    const auto firmware = plug("KV7488");
+    EXPECT_TRUE(list->collectionView->isSelectable());
+    EXPECT_TRUE(list->collectionView->selectionIndexPaths().empty());
+    auto* settings = dynamic_cast<LeftSplitViewItems*>(
+        list->collectionView->itemAtIndexPath(NSIndexPath::indexPathForItem(1, 0)).get());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->isEnabled.has_value()) << "the titles keep their colours until the next change";
+    EXPECT_EQ(settings->itemText->palette().color(QPalette::WindowText), QColor(145, 145, 145));
+}
+
+}  // namespace
