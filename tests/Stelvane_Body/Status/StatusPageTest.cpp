@@ -10,7 +10,9 @@
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "tests/fixtures/CameraWindowFixture.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -135,6 +137,19 @@ TEST_F(StatusPageTest, ACameraInWebcamModeHasNoTimerAndOffersItsHint) {
 
     reEnumerator.switchToMassStorage(cameraOf(*firmware), 2s);
     ASSERT_TRUE(MainLoop::runUntil([&] { return !sheet->isVisible(); }, 2min)) << "the camera's return closes it";
+}
+
+TEST_F(StatusPageTest, TheHintSheetClosesOnReturn) {
+    openWindow();
+    auto sheet = std::make_shared<MSDCRecoverMsgViewController>();
+    statusPage().presentModally(sheet);
+    settle();
+    NSWindow* shownSheet = sheet->window();
+    ASSERT_NE(shownSheet, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet->view(), &press);
+    settle();
+    EXPECT_FALSE(shownSheet->isVisible());
 }
 
 TEST_F(StatusPageTest, PluggingInAndOutLeavesNoTimerAndNoHandle) {
