@@ -144,8 +144,8 @@ TEST_F(StatusPageTest, TheHintSheetClosesOnReturn) {
     auto sheet = std::make_shared<MSDCRecoverMsgViewController>();
     statusPage().presentModally(sheet);
     settle();
-    NSWindow* shownSheet = sheet->window();
-    ASSERT_NE(shownSheet, nullptr);
+    ASSERT_NE(sheet->window(), nullptr);
+    const auto shownSheet = std::static_pointer_cast<NSWindow>(sheet->window()->shared_from_this());
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet->view(), &press);
     settle();
