@@ -78,18 +78,19 @@ void CALayer::changed() {
     else view_.update();
 }
 
+// The view draws between the two: a layer's border lies over what the view
+// draws (a text field's own frame and base too).
 bool CALayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &view_ && event->type() == QEvent::Paint) paint();
-    return false;
+    if (watched != &view_ || event->type() != QEvent::Paint) return false;
+    paintUnderView();
+    static_cast<QObject&>(view_).event(event);
+    paintBorder();
+    return true;
 }
 
-void CALayer::paint() {
+void CALayer::paintUnderView() {
     QPainter painter(&view_);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The border lies inside the bounds, as a layer draws it.
-    const double inset = borderWidth_ / 2;
-    const QRectF outline = QRectF(view_.rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = std::max(0.0, cornerRadius_ - inset);
     if (backgroundColor_) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(backgroundColor_->qColor());
@@ -99,9 +100,17 @@ void CALayer::paint() {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(view_.rect()), *image);
     }
-    if (borderWidth_ > 0) {
-        painter.setPen(QPen(borderColor_.qColor(), borderWidth_));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(outline, radius, radius);
-    }
+}
+
+void CALayer::paintBorder() {
+    if (borderWidth_ <= 0) return;
+    QPainter painter(&view_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The border lies inside the bounds, as a layer draws it.
+    const double inset = borderWidth_ / 2;
+    const QRectF outline = QRectF(view_.rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = std::max(0.0, cornerRadius_ - inset);
+    painter.setPen(QPen(borderColor_.qColor(), borderWidth_));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outline, radius, radius);
 }

@@ -12,8 +12,8 @@
 
 class QWidget;
 
-// The layer behind a layer-backed view: its background, contents and border
-// are painted under the view's own drawing. Animations are kept as a list.
+// The layer behind a layer-backed view: its background and contents are
+// painted under the view's own drawing, its border over it. Animations are kept as a list.
 class CALayer : public QObject {
     Q_OBJECT
 
@@ -60,7 +60,8 @@ protected:
 private:
     explicit CALayer(QWidget& view);
     void changed();
-    void paint();
+    void paintUnderView();
+    void paintBorder();
 
     QWidget& view_;
     std::optional<NSColor> backgroundColor_;

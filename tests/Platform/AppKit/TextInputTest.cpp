@@ -1,3 +1,4 @@
+#include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSAttributedString.h"
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
@@ -136,6 +137,19 @@ TEST_F(TextInputTest, LabelShowsAttributedRunsAndOpensLinksThroughOpen) {
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "https://example.invalid/help?a=1&b=2\n");
+}
+
+// A field marked with a layer border shows it over its own frame and base.
+TEST_F(TextInputTest, LayerBorderShowsOverTheField) {
+    NSTextField field;
+    field.resize(120, 24);
+    const QColor frame = field.grab().toImage().pixelColor(0, 12);
+    CALayer& layer = CALayer::layerFor(field);
+    layer.setBorderWidth(2);
+    layer.setBorderColor(NSColor::colorWithRed(1, 0, 0, 1));
+    EXPECT_EQ(field.grab().toImage().pixelColor(0, 12), QColor(Qt::red));
+    layer.setBorderWidth(0);
+    EXPECT_EQ(field.grab().toImage().pixelColor(0, 12), frame);
 }
 
 TEST_F(TextInputTest, LabelFormIsNotEditable) {
