@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 
 #include "Platform/AppKit/CALayer.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSImageView.h"
@@ -54,17 +55,11 @@ void setTextColour(QLabel& label, const QColor& colour) {
     label.setPalette(palette);
 }
 
-QIcon iconOf(const std::shared_ptr<const NSImage>& image) {
-    if (!image) return {};
-    return QIcon(QPixmap::fromImage(*image->CGImageForProposedRect(nullptr, nullptr, nullptr)));
-}
-
-QPushButton* imageButton(const char* asset) {
-    auto* button = new QPushButton;
-    button->setFlat(true);
+NSButton* imageButton(std::shared_ptr<const NSImage> image) {
+    auto* button = new NSButton;
+    button->setBordered(false);
     button->setFixedSize(kIconButton, kIconButton);
-    button->setIconSize(QSize(kIconButton - 4, kIconButton - 4));
-    button->setIcon(iconOf(NSImage::imageNamed(asset)));
+    button->setImage(std::move(image));
     return button;
 }
 
@@ -122,10 +117,9 @@ void StatusTableViewCell::makeViews() {
     recodingLengthLabel->hide();
     freeSpaceLabel = label(NSFont::systemFontOfSize(14), kTitleGrey);
     freeSpaceLabel->hide();
-    freeSpaceDescriptionButton = imageButton(NSImageNameInfo);
-    freeSpaceDescriptionButton->setFixedSize(18, 18);
-    freeSpaceDescriptionButton->setIconSize(QSize(14, 14));
-    if (auto info = NSImage::imageWithSystemSymbolName("info.circle", "")) freeSpaceDescriptionButton->setIcon(iconOf(info));
+    auto info = NSImage::imageWithSystemSymbolName("info.circle", "");
+    freeSpaceDescriptionButton = imageButton(info ? info : NSImage::imageNamed(NSImageNameInfo));
+    freeSpaceDescriptionButton->setFixedSize(16, 16);
     batteryIndicator = new BatteryIndicator;
     batteryIndicator->hide();
     batteryCapacityLabel = label(NSFont::systemFontOfSize(20), kTextGrey);
@@ -152,10 +146,12 @@ void StatusTableViewCell::makeViews() {
     cardErrorMsgLabel = label(NSFont::systemFontOfSize(20),
                               NSColor::colorNamed("VelmoraRed").value_or(NSColor::systemRedColor()).qColor(),
                               LocalizedString::Msg::text("SD_CARD_ERROR"));
-    editButton = imageButton("pencilIcon");
-    buzzerButton = imageButton("buzzerIcon");
-    folderButton = imageButton("folderIcon");
-    webcamButton = imageButton("webcamIcon");
+    editButton = imageButton(NSImage::imageNamed("pencilIcon"));
+    buzzerButton = imageButton(NSImage::imageNamed("buzzerIcon"));
+    folderButton = imageButton(NSImage::imageNamed("folderIcon"));
+    webcamButton = imageButton(NSImage::imageNamed("webcamIcon"));
+    webcamButton->setImageScaling(NSImageScaling::axesIndependently);
+    webcamButton->setContentTintColor(NSColor::grayColor());
     upgradeButton = textButton(LocalizedString::Str::text("Firmware Upgrade"));
     formatButton = textButton(LocalizedString::Str::text("Format"));
     msdcRecoverButton = textButton(LocalizedString::Webcam::Btn::text("RECOVER_BTN"));
@@ -249,7 +245,8 @@ void StatusTableViewCell::refreshStatus() {
     uidValueLabel->setText(QString::fromStdString(state.uid));
     webcamValueLabel->setText(QString::fromStdString(state.webcamName));
     if (const auto& parts = state.status) {
-        if (auto image = NSImage::imageNamed(parts->folderImage)) folderButton->setIcon(iconOf(image));
+        if (auto image = NSImage::imageNamed(parts->folderImage); image != folderButton->image())
+            folderButton->setImage(std::move(image));
         editButton->setHidden(parts->editHidden);
         webcamButton->setHidden(parts->webcamButtonHidden);
         folderButton->setHidden(parts->folderHidden);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class BatteryIndicator;
+class NSButton;
 class NSImageView;
 class NSTimer;
 class QLabel;
@@ -27,7 +28,7 @@ public:
     NSImageView* productImageView = nullptr;
     QLabel* recodingLengthLabel = nullptr;
     QLabel* freeSpaceLabel = nullptr;
-    QPushButton* freeSpaceDescriptionButton = nullptr;
+    NSButton* freeSpaceDescriptionButton = nullptr;
     BatteryIndicator* batteryIndicator = nullptr;
     QLabel* batteryCapacityLabel = nullptr;
     QLabel* deviceNameLabel = nullptr;
@@ -42,10 +43,10 @@ public:
     QLabel* webcamTitleLabel = nullptr;
     QLabel* webcamValueLabel = nullptr;
     QLabel* cardErrorMsgLabel = nullptr;
-    QPushButton* editButton = nullptr;
-    QPushButton* buzzerButton = nullptr;
-    QPushButton* folderButton = nullptr;
-    QPushButton* webcamButton = nullptr;
+    NSButton* editButton = nullptr;
+    NSButton* buzzerButton = nullptr;
+    NSButton* folderButton = nullptr;
+    NSButton* webcamButton = nullptr;
     QPushButton* upgradeButton = nullptr;
     QPushButton* formatButton = nullptr;
     QPushButton* msdcRecoverButton = nullptr;

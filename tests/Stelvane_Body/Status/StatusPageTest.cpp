@@ -1,5 +1,6 @@
 #include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSTableView.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/IOKit/IOObjectTable.h"
