@@ -1,0 +1,245 @@
+#include "Stelvane_Body/Settings/SettingsViewController.h"
+
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSComboBox.h"
+#include "Platform/AppKit/NSPopUpButton.h"
+#include "Platform/AppKit/NSTabView.h"
+#include "Platform/AppKit/NSTableCellView.h"
+#include "Platform/AppKit/NSTableView.h"
+#include "Platform/Foundation/MainLoop.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Simulator/SimulatedHost.h"
+#include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Settings/ButtonCell.h"
+#include "Stelvane_Body/Settings/PopUpButtonCell.h"
+#include "Stelvane_Body/Settings/SettingsRowView.h"
+#include "Stelvane_Body/Shell/AssetCatalog.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "tests/fixtures/ProfiledCamera.h"
+#include "tests/fixtures/QtAppFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <QFrame>
+#include <QRadioButton>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The settings page over cameras of the simulated host, registered as the
+// camera registration does after a gathering.
+class SettingsPageTest : public QtAppTest {
+protected:
+    static void SetUpTestSuite() {
+        QtAppTest::SetUpTestSuite();
+        AssetCatalog::registerAssets();
+    }
+    void SetUp() override {
+        QXRCommand::rebuildCommandCache();
+        host.loadDriver();
+        page->sendEvent = [this](const std::string& name, const std::map<std::string, std::string>& p) {
+            events.push_back(name + " \"" + p.at("action") + "\" \"" + p.at("label") + "\"");
+        };
+    }
+    void TearDown() override {
+        page->view()->hide();
+        MainLoop::runUntilIdle();
+        trDevice().change([](std::vector<TrDeviceEntry>& entries) { entries.clear(); });
+        SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
+        PlugInDeviceCnt().change([](int& count) { count = 0; });
+        selectedDeviceIndex = -1;
+    }
+
+    ProfiledCamera& plug(const std::string& profile) {
+        cameras.push_back(std::make_unique<ProfiledCamera>(host, CameraProfile::named(profile)));
+        return *cameras.back();
+    }
+    static std::shared_ptr<DiskDriver_Parameter> gather(const ProfiledCamera& camera) {
+        bool success = false;
+        auto record = Device_Info_Setting_Gather(camera.service(), success);
+        EXPECT_TRUE(success);
+        return record;
+    }
+    static void registerCamera(const std::string& serial, std::shared_ptr<DiskDriver_Parameter> record) {
+        trDevice().change([&](std::vector<TrDeviceEntry>& entries) {
+            entries.push_back({serial, "", static_cast<int>(entries.size())});
+        });
+        SNBSD2DevicePar().change([&](DeviceParameterMap& records) { records[serial] = std::move(record); });
+        PlugInDeviceCnt().change([](int& count) { ++count; });
+    }
+    std::shared_ptr<DiskDriver_Parameter> plugAndRegister(const std::string& profile) {
+        ProfiledCamera& camera = plug(profile);
+        auto record = gather(camera);
+        registerCamera(camera.firmware().profile().serial, record);
+        return record;
+    }
+    void show() {
+        page->view()->resize(760, 620);
+        page->view()->show();
+        MainLoop::runUntilIdle();
+    }
+
+    PopUpButtonCell* popUp(NSTableView* table, const std::string& identifier) const {
+        for (long row = 0; row < table->numberOfRows(); ++row)
+            if (auto* cell = dynamic_cast<PopUpButtonCell*>(table->viewAtColumn(1, row)))
+                if (cell->popUpButton->identifier() == identifier) return cell;
+        return nullptr;
+    }
+    std::string shown(NSTableView* table, const std::string& identifier) const {
+        const PopUpButtonCell* cell = popUp(table, identifier);
+        return cell ? cell->popUpButton->titleOfSelectedItem() : "none";
+    }
+    // As the user picks the option.
+    void pick(NSTableView* table, const std::string& identifier, int index) {
+        PopUpButtonCell* cell = popUp(table, identifier);
+        ASSERT_NE(cell, nullptr) << identifier;
+        cell->popUpButton->setCurrentIndex(index);
+        emit cell->popUpButton->activated(index);
+        MainLoop::runUntilIdle();
+    }
+    Strings titles(NSTableView* table) const {
+        Strings found;
+        for (long row = 0; row < table->numberOfRows(); ++row)
+            if (auto* cell = dynamic_cast<NSTableCellView*>(table->viewAtColumn(0, row)))
+                found.push_back(cell->textField()->text().toStdString());
+        return found;
+    }
+
+    SimulatedHost host;
+    std::vector<std::unique_ptr<ProfiledCamera>> cameras;
+    std::shared_ptr<SettingsViewController> page = std::make_shared<SettingsViewController>();
+    Strings events;
+};
+
+TEST_F(SettingsPageTest, AChangeOnThePageIsKeptByTheCameraAndShownAfterANewGathering) {
+    plugAndRegister("KV7488");
+    ProfiledCamera& camera = *cameras.back();
+    show();
+    EXPECT_EQ(page->deviceComboBox->stringValue(), "Patrol 12");
+    EXPECT_EQ(shown(page->videoTableView, "QXR_RESOLUTION"), "1080P/30FPS");
+    EXPECT_EQ(shown(page->videoTableView, "QXR_VIDEOLENGTH"), "5 " + LocalizedString::Str::text("mins"));
+
+    pick(page->videoTableView, "QXR_RESOLUTION", 1);
+    pick(page->videoTableView, "QXR_VIDEOLENGTH", 2);
+    EXPECT_EQ(events, (Strings{"Settings \"Resolution 1080P/60FPS\" \"KV7488\"",
+                               "Settings \"Video Length Minutes_10\" \"KV7488\""}));
+    EXPECT_EQ(camera.firmware().settings().setting(EnumSettings::RESOLUTION), 1);
+    EXPECT_EQ(camera.firmware().settings().setting(EnumSettings::VIDEOLENGTH), 2);
+
+    // A new gathering replaces the record; the page follows statusDidGet.
+    auto fresh = gather(camera);
+    EXPECT_EQ(fresh->DeviceParam->RESOLUTION, 1);
+    SNBSD2DevicePar().change([&](DeviceParameterMap& records) { records[camera.firmware().profile().serial] = fresh; });
+    NotificationCenter::defaultCenter().post(notification::statusDidGet);
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(page->deviceParam, fresh->DeviceParam);
+    EXPECT_EQ(shown(page->videoTableView, "QXR_RESOLUTION"), "1080P/60FPS");
+    EXPECT_EQ(shown(page->videoTableView, "QXR_VIDEOLENGTH"), "10 " + LocalizedString::Str::text("mins"));
+    saveScreen(*page->view(), "SettingsPage-KV7488-video");
+}
+
+TEST_F(SettingsPageTest, TheCurrentOptionSendsNothing) {
+    plugAndRegister("KV7488");
+    show();
+    cameras.back()->firmware().clearExchanges();
+    pick(page->videoTableView, "QXR_RESOLUTION", 2);
+    EXPECT_TRUE(events.empty());
+    for (const auto& exchange : cameras.back()->firmware().exchanges())
+        EXPECT_NE(exchange.kind, VendorCommand::Kind::Write);
+}
+
+TEST_F(SettingsPageTest, ASkippedRecordDoesNotShiftTheCameras) {
+    auto unnamed = plugAndRegister("KV7434");
+    changeFields(*unnamed, [](DiskDriver_Parameter& record) { record.ModelName.reset(); });
+    plugAndRegister("KV7488");
+    selectedDeviceIndex = 1;
+    show();
+    ASSERT_EQ(page->deviceComboBox->numberOfItems(), 1);
+    EXPECT_EQ(page->deviceComboBox->stringValue(), "Patrol 12");
+    EXPECT_EQ(page->curUID, "KV7488B1000123");
+    EXPECT_EQ(selectedDeviceIndex, 1);
+
+    // The camera without an item cannot be shown: the page is cleared.
+    selectedDeviceIndex = 0;
+    page->reloadSettingPage();
+    MainLoop::runUntilIdle();
+    EXPECT_TRUE(page->videoDataSource.empty());
+    EXPECT_FALSE(page->deviceComboBox->isEnabled());
+}
+
+TEST_F(SettingsPageTest, ARecordWithoutAUniqueIdIsNotShownAndAddressesNoCamera) {
+    auto record = plugAndRegister("KV7488");
+    changeFields(*record, [](DiskDriver_Parameter& r) { r.UID = ""; });
+    show();
+    cameras.back()->firmware().clearExchanges();
+    page->cmdDic = *QXRCommand::commandDictionary("KV7488Cmd_1");
+    page->popUpButtonDidChange(0, "QXR_RESOLUTION", "1440P/30FPS");
+    EXPECT_EQ(events, (Strings{"Settings_Failed \"Resolution 1440P/30FPS\" \"KV7488\""}));
+    EXPECT_TRUE(cameras.back()->firmware().exchanges().empty());
+    EXPECT_EQ(record->DeviceParam->RESOLUTION, 2);
+}
+
+TEST_F(SettingsPageTest, NegativeAndTooLargeSelectionsAreCorrected) {
+    plugAndRegister("KV7488");
+    for (int index : {-5, -1, 3}) {
+        selectedDeviceIndex = index;
+        page->reloadSettingPage();
+        MainLoop::runUntilIdle();
+        EXPECT_EQ(selectedDeviceIndex, 0) << index;
+    }
+}
+
+TEST_F(SettingsPageTest, WithoutACameraThePageIsEmptyAndNoTabCanBeChosen) {
+    show();
+    EXPECT_EQ(page->deviceComboBox->numberOfItems(), 0);
+    EXPECT_FALSE(page->deviceComboBox->isEnabled());
+    EXPECT_TRUE(page->HWKeyResetBox->isHidden());
+    EXPECT_FALSE(page->tabViewShouldSelectTabViewItem(*page->tabView, page->tabView->tabViewItems()[1].get()));
+}
+
+TEST_F(SettingsPageTest, TheHardwareKeyResetIsWrittenOnceAndShown) {
+    plugAndRegister("KV7488");
+    show();
+    EXPECT_FALSE(page->HWKeyResetBox->isHidden());
+    EXPECT_TRUE(page->HWKeyResetON->isChecked());
+    page->HWKeyResetON->click();  // already on
+    EXPECT_TRUE(events.empty());
+    page->HWKeyResetOFF->click();
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(events, (Strings{"Settings \"Reset Using Function Buttons DISABLE\" \"KV7488\""}));
+    EXPECT_EQ(cameras.back()->firmware().settings().setting(EnumSettings::HWKEY_RESET), 0);
+    EXPECT_TRUE(page->HWKeyResetOFF->isChecked());
+}
+
+TEST_F(SettingsPageTest, KV7429InTimeLapseModeRefusesTheVideoTab) {
+    auto record = plugAndRegister("KV7429");
+    changeFields(*record, [](DiskDriver_Parameter& r) { r.DeviceParam->TIME_LAPSE = 0x128FE04; });
+    show();
+    EXPECT_EQ(page->deviceTableViewHeightConstraint, 285);
+    EXPECT_EQ(page->recordingModeHeightConstraint, 25);
+    EXPECT_TRUE(page->recordingModeTimeLapse->isChecked());
+    EXPECT_FALSE(page->tabViewShouldSelectTabViewItem(*page->tabView, page->tabView->tabViewItems()[1].get()));
+    saveScreen(*page->view(), "SettingsPage-KV7429-time-lapse");
+}
+
+// Four quite different cameras, for a person to look at.
+TEST_F(SettingsPageTest, Screens) {
+    struct Case {
+        const char* profile;
+        int tab;
+    };
+    for (const Case c : {Case{"KV7488", 0}, Case{"KV7454", 1}, Case{"QXRDU", 0}, Case{"KV7429", 1}, Case{"QXREMV", 2}}) {
+        TearDown();
+        cameras.clear();
+        page = std::make_shared<SettingsViewController>();
+        SetUp();
+        plugAndRegister(c.profile);
+        show();
+        page->tabView->selectTabViewItemAtIndex(c.tab);
+        saveScreen(*page->view(), std::string("SettingsPage-") + c.profile + "-tab" + std::to_string(c.tab));
+    }
+}
+
+}  // namespace
