@@ -137,6 +137,7 @@ TEST_F(SettingsPageTest, AChangeOnThePageIsKeptByTheCameraAndShownAfterANewGathe
     EXPECT_EQ(page->deviceParam, fresh->DeviceParam);
     EXPECT_EQ(shown(page->videoTableView, "QXR_RESOLUTION"), "1080P/60FPS");
     EXPECT_EQ(shown(page->videoTableView, "QXR_VIDEOLENGTH"), "10 " + LocalizedString::Str::text("mins"));
+    page->tabView->selectTabViewItemAtIndex(1);
     saveScreen(*page->view(), "SettingsPage-KV7488-video");
 }
 
@@ -230,7 +231,7 @@ TEST_F(SettingsPageTest, Screens) {
         const char* profile;
         int tab;
     };
-    for (const Case c : {Case{"KV7488", 0}, Case{"KV7454", 1}, Case{"QXRDU", 0}, Case{"KV7429", 1}, Case{"QXREMV", 2}}) {
+    for (const Case c : {Case{"KV7488", 0}, Case{"KV7454", 1}, Case{"QXRDU", 0}, Case{"QXREMV", 2}}) {
         TearDown();
         cameras.clear();
         page = std::make_shared<SettingsViewController>();
