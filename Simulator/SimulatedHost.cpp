@@ -1,5 +1,6 @@
 #include "Simulator/SimulatedHost.h"
 
+#include "Platform/AVFoundation/AVCaptureHardware.h"
 #include "Platform/DiskArbitration/DAMountTable.h"
 #include "Platform/Foundation/VolumeCapacity.h"
 #include "Platform/Kernel/IOCatalogue.h"
@@ -57,6 +58,7 @@ void SimulatedHost::start() {
                 return plugged.camera->volumeFreeBytes();
         return std::nullopt;
     });
+    AVCaptureHardware::setMachine(captureHardware_.machine([this] { return pluggedIdentities(); }));
 }
 
 SimulatedHost::~SimulatedHost() {
@@ -71,6 +73,7 @@ SimulatedHost::~SimulatedHost() {
     IOService::removeObserver(observer_);
     DAMountTable::setLookup(nullptr);
     VolumeCapacity::setLookup(nullptr);
+    AVCaptureHardware::setMachine({});
     if (temporaryRoot_) {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
@@ -133,6 +136,13 @@ void SimulatedHost::unplug(const VirtualCamera& camera) {
 }
 
 bool SimulatedHost::isPlugged(const VirtualCamera& camera) const { return usbDevice(camera).get() != nullptr; }
+
+std::vector<VirtualCamera::Identity> SimulatedHost::pluggedIdentities() const {
+    std::lock_guard lock(mutex_);
+    std::vector<VirtualCamera::Identity> identities;
+    for (const auto& plugged : plugged_) identities.push_back(plugged.camera->identity());
+    return identities;
+}
 
 OSSharedPtr<IOUSBDevice> SimulatedHost::usbDevice(const VirtualCamera& camera) const {
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Kernel/IOService.h"
 #include "Platform/Kernel/IOUSBDevice.h"
+#include "Simulator/SimulatedCaptureHardware.h"
 #include "Simulator/SimulatedToolState.h"
 #include "Simulator/VirtualCamera.h"
 
@@ -30,6 +31,8 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     const SimulatedToolState& toolState() const { return toolState_; }
+    // The cameras and microphones the capture classes see, and their permissions.
+    SimulatedCaptureHardware& captureHardware() { return captureHardware_; }
 
     void loadDriver();
     bool isDriverLoaded() const;
@@ -37,6 +40,7 @@ public:
     void plug(const std::shared_ptr<VirtualCamera>& camera);
     void unplug(const VirtualCamera& camera);
     bool isPlugged(const VirtualCamera& camera) const;
+    std::vector<VirtualCamera::Identity> pluggedIdentities() const;
     // The camera's USB device while it is plugged in.
     OSSharedPtr<IOUSBDevice> usbDevice(const VirtualCamera& camera) const;
     // The folder that holds the camera's volume.
@@ -58,6 +62,7 @@ private:
     std::filesystem::path root_;
     bool temporaryRoot_ = false;
     SimulatedToolState toolState_;
+    SimulatedCaptureHardware captureHardware_;
     DispatchQueue bus_{"com.velmora.simulator.usb-bus"};
     IOService::ObserverId observer_ = 0;
     mutable std::mutex mutex_;
