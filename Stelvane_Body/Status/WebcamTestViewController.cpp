@@ -126,6 +126,8 @@ void WebcamTestViewController::viewDidLoad() {
 void WebcamTestViewController::buildMicStack() {
     micImage_ = new NSImageView;
     micImage_->setImage(NSImage::imageNamed("mic"));
+    micImage_->setImageScaling(NSImageScaling::axesIndependently);
+    micImage_->setContentTintColor(NSColor::lightGrayColor());
     micImage_->setFixedSize(kMicImageSide, kMicImageSide);
     micTestHint_ = makeLabel(LocalizedString::Webcam::Msg::text("MIC_TEST_HINT"), 14);
     micTestHint_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -8,6 +8,7 @@
 #include "Simulator/CameraReEnumerator.h"
 #include "Simulator/WebcamFeed.h"
 #include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "Stelvane_Body/Status/VolumeProgressView.h"
 #include "Stelvane_Body/Status/WebcamTestViewController.h"
@@ -26,7 +27,10 @@ namespace {
 
 class WebcamTestTest : public SimulatedCameraFixture {
 protected:
-    static void SetUpTestSuite() { qtApplication(); }
+    static void SetUpTestSuite() {
+        qtApplication();
+        AssetCatalog::registerAssets();
+    }
     ~WebcamTestTest() override {
         for (const auto& window : std::vector(NSApplication::shared().windows())) window->close();
         MainLoop::runUntilIdle();
