@@ -7,6 +7,7 @@
 #include "Stelvane_Body/Shell/MainSplitView.h"
 #include "Stelvane_Body/Shell/MainWindow.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/DiskFormatWindowControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
@@ -17,6 +18,7 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     MsgDialogWindowController::registerScene(storyboard);
     About::registerScene(storyboard);
     PasswordEnterWindowController::registerScenes(storyboard);
+    DiskFormatWindowControl::registerScene(storyboard);
     // In the storyboard, opened by no code of the application.
     UserPermissionWindowController::registerScene(storyboard);
 }

@@ -27,6 +27,7 @@
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
 #include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
@@ -106,17 +107,8 @@ void PasswordEnterViewControl::loadView() {
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(8);
 
-    passwordImage = new NSImageView;
-    passwordImage->setFixedSize(56, 56);
+    grid->addLayout(MaintenanceDialogLayout::iconColumn(passwordImage, passwordEnterProgress), 0, 0, 4, 1);
     passwordImage->setImage(NSImage::imageNamed("lockIconPasswordEnter"));
-    passwordEnterProgress = new NSProgressIndicator;
-    passwordEnterProgress->setFixedSize(32, 32);
-    passwordEnterProgress->hide();
-    auto* icon = new QVBoxLayout;
-    icon->addWidget(passwordImage, 0, Qt::AlignHCenter);
-    icon->addWidget(passwordEnterProgress, 0, Qt::AlignHCenter);
-    icon->addStretch();
-    grid->addLayout(icon, 0, 0, 4, 1);
 
     passwordEnterTitle = new QLabel;
     passwordEnterTitle->setFont(NSFont::boldSystemFontOfSize(15));
@@ -152,15 +144,7 @@ void PasswordEnterViewControl::loadView() {
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
 
-    buttonCancel = NSButton::buttonWithTitle("");
-    buttonOK = NSButton::buttonWithTitle("");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (NSButton* button : {buttonCancel, buttonOK}) {
-        button->setMinimumWidth(96);
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(MaintenanceDialogLayout::buttonRow(buttonCancel, buttonOK), 4, 0, 1, 2);
 
     QObject::connect(buttonOK, &QPushButton::clicked, [this] { buttonOK_Click(); });
     QObject::connect(buttonCancel, &QPushButton::clicked, [this] { buttonCancel_Click(); });

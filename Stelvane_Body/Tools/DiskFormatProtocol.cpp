@@ -1,0 +1,17 @@
+#include "Stelvane_Body/Tools/DiskFormatProtocol.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+
+#include <chrono>
+
+bool DiskFormatProtocol::sendFormatCommand(io_service_t service, bool isKV7429, FormatMode mode) const {
+    const CommandDictionary commands = currentCmdDic().get();
+    const auto format = commands.find("QXR_FORMAT_1");
+    if (format == commands.end()) return false;
+    const std::uint8_t byte = isKV7429 ? static_cast<std::uint8_t>(mode) : 1;
+    const bool written = NvUSBcmd::writeBytes(service, format->second, {byte});
+    Clock::shared().sleepFor(std::chrono::milliseconds(150));
+    return written;
+}

@@ -1,0 +1,267 @@
+#include "Stelvane_Body/Tools/DiskFormatViewControl.h"
+
+#include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSAttributedString.h"
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSFont.h"
+#include "Platform/AppKit/NSImageView.h"
+#include "Platform/AppKit/NSProgressIndicator.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/ProcessInfo.h"
+#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
+#include "Stelvane_Body/Shell/Google4Analytics.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
+#include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/Redetection.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+namespace Str = LocalizedString::Str;
+namespace Msg = LocalizedString::Msg;
+
+constexpr int kWaitStarted = 0;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QString resultWord(bool done) { return qs(done ? Str::text("Success") : Str::text("Fail")); }
+
+bool containsAny(const std::string& text, std::initializer_list<const char*> codes) {
+    for (const char* code : codes)
+        if (text.find(code) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+DiskFormatViewControl::DiskFormatViewControl() { isKV7429 = currentModelName().find("KV7429") != std::string::npos; }
+
+void DiskFormatViewControl::loadView() {
+    auto* view = new QWidget;
+    view->setFixedSize(460, 190);
+    auto* grid = new QGridLayout(view);
+    grid->setContentsMargins(24, 20, 24, 16);
+    grid->setHorizontalSpacing(16);
+
+    grid->addLayout(MaintenanceDialogLayout::iconColumn(diskFormatImage, diskFormatProgress), 0, 0, 3, 1);
+
+    diskFormatTitle = new QLabel;
+    diskFormatTitle->setFont(NSFont::boldSystemFontOfSize(15));
+    diskFormatTitle->setWordWrap(true);
+    diskFormatQuestion = new QLabel;
+    diskFormatQuestion->setWordWrap(true);
+    fastFormatCheckbox = new QCheckBox;
+    grid->addWidget(diskFormatTitle, 0, 1);
+    grid->addWidget(diskFormatQuestion, 1, 1);
+    grid->addWidget(fastFormatCheckbox, 2, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    grid->addLayout(MaintenanceDialogLayout::buttonRow(buttonCancel, buttonOK), 3, 0, 1, 2);
+    QObject::connect(buttonOK, &QPushButton::clicked, [this] { buttonOK_Click(); });
+    QObject::connect(buttonCancel, &QPushButton::clicked, [this] { buttonCancel_Click(); });
+    setView(view);
+}
+
+void DiskFormatViewControl::viewDidLoad() {
+    diskFormatTitle->setText(qs(Str::text("Format Disk")));
+    buttonOK->setText(qs(Str::text("OK")));
+    buttonCancel->setText(qs(Str::text("Cancel")));
+    setUpFastFormatCheckbox();
+    const std::uint8_t state = diskFormatState;
+    if (state == kDialogReady) {
+        diskFormatImage->setImage(NSImage::imageNamed("lockIconPasswordEnter"));
+        diskFormatQuestion->setText(
+            qs(Msg::text("All data will be permanently erased.") + "\n" + Msg::text("Are you sure you want to continue?")));
+    } else if (state == kDialogDone || state == kDialogFailed) {
+        const bool done = state == kDialogDone;
+        diskFormatImage->setImage(NSImage::imageNamed(done ? "successIcon" : "failIcon"));
+        diskFormatQuestion->setText(resultWord(done));
+        buttonCancel->hide();
+        fastFormatCheckbox->hide();
+    }
+}
+
+void DiskFormatViewControl::setUpFastFormatCheckbox() {
+    fastFormatCheckbox->setText(qs(Str::text("Quick Formatting")));
+    fastFormatCheckbox->setChecked(false);
+    fastFormatCheckbox->setVisible(isKV7429);
+}
+
+void DiskFormatViewControl::viewWillAppear() {
+    Google4Analytics::sendScreenView("Disk Format", "DiskFormatViewController");
+    if (titleString) diskFormatTitle->setText(qs(*titleString));
+}
+
+void DiskFormatViewControl::viewDidAppear() { window()->setTitle(""); }
+
+void DiskFormatViewControl::buttonOK_Click() {
+    fastFormatCheckbox->setEnabled(false);
+    const std::uint8_t state = diskFormatState;
+    if (state == kDialogDone || state == kDialogFailed) return MaintenanceDialog::close(*this);
+    if (state != kDialogReady) return;
+    formatResult = 0;
+    diskFormatQuestion->setText(qs(Msg::text("Please wait...")));
+    diskFormatImage->hide();
+    diskFormatProgress->show();
+    diskFormatProgress->startAnimation();
+    buttonOK->setEnabled(false);
+    buttonCancel->setEnabled(false);
+    if (NSWindow* shown = window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
+    auto self = std::static_pointer_cast<DiskFormatViewControl>(shared_from_this());
+    DispatchQueue::global().async([self] { self->formatDisk(); });
+}
+
+void DiskFormatViewControl::buttonCancel_Click() { MaintenanceDialog::close(*this); }
+
+void DiskFormatViewControl::formatDisk() {
+    const int code = formatSteps();
+    if (code == kWaitStarted) return;  // the wait ends the format
+    formatResult = code;
+    endFormat();
+}
+
+// The steps up to the format command: a failure code, or kWaitStarted.
+int DiskFormatViewControl::formatSteps() {
+    const auto entries = trDevice().copy();
+    const int index = selectedDeviceIndex;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return -101;
+    const std::string key = entries[index].key();
+    const auto record = parametersForKey(key);
+    if (!record) return -1;
+    const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });
+    if (!fields.isDeviceEncryption) return -1;
+    if (!fields.UID) return -2;
+    currentUID().set(*fields.UID);
+    Log::line("format UID = " + *fields.UID);
+    modelName = fields.ModelName.value_or("");
+    const io_service_t service = deviceInfoManager().findDriverService(*fields.UID);
+    if (!service) return -3;
+    struct Release {
+        io_service_t service;
+        ~Release() { IOObjectRelease(service); }
+    } release{service};
+    if (*fields.isDeviceEncryption &&
+        !PasswordCheck::verifyPassword(service, lastUnlockPassword().get(), currentCmdDic().get()))
+        return -6;
+    setFormatBlock(key, true);
+    resetBattery(service);
+    FormatMode mode = FormatMode::full;
+    DispatchQueue::main().sync([&] { mode = selectedFormatMode(); });
+    if (!sendFormatCommand(service, isKV7429, mode)) {
+        setFormatBlock(key, false);
+        return -4;
+    }
+    startWaitFormatFinish(key);
+    return kWaitStarted;
+}
+
+FormatMode DiskFormatViewControl::selectedFormatMode() const {
+    return isViewLoaded() && fastFormatCheckbox->isChecked() ? FormatMode::fast : FormatMode::full;
+}
+
+// Registry changes are made on the main thread; this one is in place before the next command.
+void DiskFormatViewControl::setFormatBlock(const std::string& key, bool block) {
+    DispatchQueue::main().sync([&] {
+        if (const auto record = parametersForKey(key))
+            changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFormatBlock = block; });
+    });
+}
+
+void DiskFormatViewControl::startWaitFormatFinish(const std::string& key) {
+    auto self = std::static_pointer_cast<DiskFormatViewControl>(shared_from_this());
+    DispatchQueue::global(QoS::background).async([self, key] { self->waitFormatFinish(key); });
+}
+
+void DiskFormatViewControl::waitFormatFinish(const std::string& key) {
+    const bool recentSystem = ProcessInfo::processInfo().operatingSystemVersion().majorVersion >= 13;
+    const Duration cycle = recentSystem ? Duration(1s) : Duration(5s);
+    const int limit = recentSystem ? 50 : 10;
+    for (int counter = 1;; ++counter) {
+        Clock::shared().sleepFor(cycle);
+        if (counter >= limit) return formatFinished(false, key);
+        const std::string uid = currentUID().get();
+        const io_service_t service = deviceInfoManager().findDriverService(uid);
+        Log::line(std::string("[Debug] DiskFormatViewControl waitFormatFinish isFindService = ") +
+                  (service ? "true" : "false"));
+        Log::breadcrumb("waitFormatFinish counter: " + std::to_string(counter));
+        const CommandDictionary commands = currentCmdDic().get();
+        const auto format = commands.find("QXR_FORMAT_1");
+        if (!service || format == commands.end()) {
+            if (service) IOObjectRelease(service);
+            continue;
+        }
+        std::uint8_t answer[40] = {};
+        readCommand(service, format->second, answer, sizeof answer);
+        IOObjectRelease(service);
+        Clock::shared().sleepFor(300ms);
+        if (answer[0] == kFinished) return formatFinished(true, key);
+        Log::line("format result = " + std::to_string(answer[0]));
+    }
+}
+
+void DiskFormatViewControl::formatFinished(bool success, const std::string& key) {
+    Log::line(std::string("return value = ") + (success ? "true" : "false"));
+    if (!success) {
+        formatResult = -5;
+        setFormatBlock(key, false);
+        return endFormat();
+    }
+    Clock::shared().sleepFor(2s);
+    setFormatBlock(key, false);
+    if (!containsAny(modelName, {"7486", "7488", "7489"})) Redetection::rebootAndRedetect(Duration::zero(), shownIn);
+    if (const auto record = parametersForKey(key)) {
+        if (readFields(*record, [](const DiskDriver_Parameter& r) { return r.DeviceParam != nullptr; }))
+            record->writeDeviceConfigFile();
+    }
+    formatResult = 1;
+    endFormat();
+}
+
+// The opener goes on at once; the outcome stays on screen for 5 s.
+void DiskFormatViewControl::endFormat() {
+    NSApplication::shared().abortModal();
+    std::weak_ptr<NSObject> weak = shared_from_this();
+    DispatchQueue::main().async([weak] {
+        if (auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock())) self->showFormatResult();
+    });
+}
+
+void DiskFormatViewControl::showFormatResult() {
+    if (!isViewLoaded()) return;
+    const int code = formatResult;
+    Log::line("formatResult = " + std::to_string(code));
+    titleString.reset();
+    diskFormatTitle->setText(qs(Str::text("Format Disk")));
+    Log::line("formatResult = " + std::to_string(code));
+    const bool failed = code < 0;
+    diskFormatState = failed ? kDialogFailed : kDialogDone;
+    diskFormatProgress->stopAnimation();
+    diskFormatProgress->hide();
+    diskFormatQuestion->setText(resultWord(!failed));
+    buttonOK->setEnabled(true);
+    buttonCancel->hide();
+    diskFormatImage->setImage(NSImage::imageNamed(failed ? "failIcon" : "successIcon"));
+    diskFormatImage->show();
+    fastFormatCheckbox->hide();
+    std::weak_ptr<NSObject> weak = shared_from_this();
+    DispatchQueue::main().asyncAfter(5s, [weak] {
+        auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock());
+        if (self && self->window()) self->window()->close();
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/IOKit/IOKitLib.h"
+
+// The battery-gauge reset that the format and reset dialogs send before their command.
+class ResetBatteryProtocol {
+public:
+    virtual ~ResetBatteryProtocol() = default;
+
+    // QXR_BATTERY_RESET [1] and 150 ms when currentCmdDic has it; nothing otherwise.
+    void resetBattery(io_service_t service) const;
+};

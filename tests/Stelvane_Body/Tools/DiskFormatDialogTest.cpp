@@ -1,0 +1,161 @@
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSImageView.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Tools/DiskFormatViewControl.h"
+#include "Stelvane_Body/Tools/DiskFormatWindowControl.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+#include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What a format dialog showed when it was looked at.
+struct Seen {
+    std::string title;
+    std::string question;
+    bool cancelShown = false;
+    std::uint8_t state = 0;
+};
+
+class DiskFormatDialogTest : public MaintenanceFixture {
+protected:
+    static void SetUpTestSuite() {
+        MaintenanceFixture::SetUpTestSuite();
+        DiskFormatWindowControl::registerScene(NSStoryboard::storyboardWithName("Main"));
+    }
+    void TearDown() override {
+        MainLoop::runFor(10s);  // the result view closes itself
+        MaintenanceFixture::TearDown();
+    }
+
+    static DiskFormatViewControl* shownDialog() {
+        const auto& window = MaintenanceDialog::window(MaintenanceDialogKind::diskFormat);
+        return window ? dynamic_cast<DiskFormatViewControl*>(window->contentViewController().get()) : nullptr;
+    }
+    static Seen look(const std::string& screen) {
+        DiskFormatViewControl& dialog = *shownDialog();
+        saveScreen(*MaintenanceDialog::window(MaintenanceDialogKind::diskFormat), screen);
+        return {dialog.diskFormatTitle->text().toStdString(), dialog.diskFormatQuestion->text().toStdString(),
+                dialog.buttonCancel->isVisible(), diskFormatState};
+    }
+    // As the status row's format button opens it.
+    void openAndPressOK() {
+        currentCmdDic().set(commandsOf(firmware()));
+        diskFormatState = kDialogReady;
+        whenModal([this] {
+            asked = look("DiskFormatDialog-question");
+            shownDialog()->buttonOK->click();
+            busy = look("DiskFormatDialog-busy");
+        });
+        DiskFormatDialogOpener::shared().open(std::nullopt);
+        MainLoop::runFor(100ms);  // the result is queued for the main queue
+    }
+    // Presses OK in every result dialog the re-detection opens.
+    std::vector<Seen> pressOKInReopened(Duration within) {
+        std::vector<Seen> reopened;
+        const auto until = Clock::shared().now() + within;
+        std::function<void()> poll = [&] {
+            if (NSWindow* modal = modalWindow()) {
+                if (dynamic_cast<DiskFormatViewControl*>(modal->contentViewController().get())) {
+                    reopened.push_back(look("DiskFormatDialog-reopened"));
+                    shownDialog()->buttonOK->click();
+                }
+            }
+            if (Clock::shared().now() < until) DispatchQueue::main().asyncAfter(1s, poll);
+        };
+        DispatchQueue::main().async(poll);
+        MainLoop::runUntil([&] { return Clock::shared().now() >= until; }, within + 5s);
+        return reopened;
+    }
+
+    Seen asked;
+    Seen busy;
+};
+
+TEST_F(DiskFormatDialogTest, AFormatEmptiesTheVolumeTheCameraComesBackAndTheDialogSaysSuccess) {
+    const auto camera = plugRegistered("QXRKEV");
+    lastUnlockPassword().set("Velmora1");
+    const auto volume = host.volumeFolder(*camera);
+    std::filesystem::create_directories(volume / "DCIM");
+    std::ofstream(volume / "DCIM" / "clip0001.mp4") << "video";
+
+    openAndPressOK();
+    EXPECT_EQ(asked.question, "All data will be permanently erased.\nAre you sure you want to continue?");
+    EXPECT_EQ(busy.question, "Please wait...");
+    const Seen result = look("DiskFormatDialog-success");
+    EXPECT_EQ(result.question, "Success");
+    EXPECT_FALSE(result.cancelShown);
+    EXPECT_EQ(result.state, kDialogDone);
+    EXPECT_TRUE(std::filesystem::is_empty(volume)) << "the camera formatted its volume";
+
+    const auto reopened = pressOKInReopened(60s);
+    EXPECT_TRUE(isRegistered(serialOf(*camera))) << "the camera is back after its reboot";
+    EXPECT_EQ(firmware().security().formatsStarted(), 1);
+    for (const Seen& seen : reopened) EXPECT_EQ(seen.question, "Success");
+    EXPECT_FALSE(readFields(*parametersForKey(serialOf(*camera)),
+                            [](const DiskDriver_Parameter& r) { return r.isFormatBlock.value_or(false); }));
+}
+
+TEST_F(DiskFormatDialogTest, AFormatTheCameraRefusesEndsInFail) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int sentFormats;
+    };
+    const auto camera = plugRegistered("QXRKEV");
+    const auto commands = commandsOf(firmware());
+    const Case cases[] = {
+        {"wrong password", [] { lastUnlockPassword().set("Wrong0001"); }, 0},
+        {"format refused",
+         [&] {
+             lastUnlockPassword().set("Velmora1");
+             camera->script().reject(commands.at("QXR_FORMAT_1"));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->clearReceived();
+        c.arrange();
+        openAndPressOK();
+        const Seen result = look(std::string("DiskFormatDialog-fail"));
+        EXPECT_EQ(result.question, "Fail");
+        EXPECT_EQ(result.state, kDialogFailed);
+        EXPECT_EQ(writesOf(*camera, commands.at("QXR_FORMAT_1")).size(), static_cast<std::size_t>(c.sentFormats));
+        EXPECT_TRUE(writesOf(*camera, commands.at("QXR_REBOOT")).empty());
+        shownDialog()->buttonOK->click();
+        MainLoop::runFor(1s);
+    }
+    camera->script().clear();
+}
+
+// A camera that reports a card error when it is gathered opens the dialog with the card's title.
+TEST_F(DiskFormatDialogTest, TheCardErrorPromptAtStartUpOpensTheDialogForThatCamera) {
+    std::optional<Seen> prompt;
+    std::function<void()> poll = [&] {
+        if (NSWindow* modal = modalWindow(); modal && shownDialog()) {
+            prompt = look("DiskFormatDialog-card-error");
+            shownDialog()->buttonCancel->click();
+            return;
+        }
+        DispatchQueue::main().asyncAfter(1s, poll);
+    };
+    DispatchQueue::main().async(poll);
+    plugRegistered("KV7488-card-error");
+    MainLoop::runUntil([&] { return prompt.has_value(); }, 60s);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->title, "Storage error, please format device.");
+    EXPECT_EQ(prompt->question, "All data will be permanently erased.\nAre you sure you want to continue?");
+    EXPECT_EQ(currentCmdDic().get(), commandsOf(firmware()));
+    EXPECT_EQ(selectedDeviceIndex, 0);
+}
+
+}  // namespace
