@@ -2,19 +2,27 @@
 
 #include "Platform/Network/URLRequest.h"
 
-#include <QWidget>
+#include <QTextBrowser>
 
+#include <memory>
 #include <vector>
 
-// A web view that keeps the requests it was asked to load. Nothing is fetched
-// or shown: the application loads pages only to be counted, never to show them.
-class WKWebView : public QWidget {
+class URLSessionTask;
+
+// A web view that shows the HTML a request answers, without running scripts.
+// It loads through the project's HTTP client with the request's cache policy
+// and time-out; a page that does not load leaves the view as it was. It keeps
+// the requests it was asked to load, for checks.
+class WKWebView : public QTextBrowser {
 public:
     explicit WKWebView(QWidget* parent = nullptr);
+    ~WKWebView() override;
 
-    void loadRequest(const URLRequest& request) { requests_.push_back(request); }
+    // Starts loading and returns at once; a load still under way is cancelled.
+    void loadRequest(URLRequest request);
     const std::vector<URLRequest>& loadedRequests() const { return requests_; }
 
 private:
     std::vector<URLRequest> requests_;
+    std::shared_ptr<URLSessionTask> task_;
 };

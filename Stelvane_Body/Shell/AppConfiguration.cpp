@@ -10,6 +10,7 @@ constexpr SettingsFile::Field<AppConfiguration> fields[] = {
     {"cloudServiceEndpoint", "STELVANE_CLOUD_SERVICE_ENDPOINT", &AppConfiguration::cloudServiceEndpoint},
     {"cloudServiceToken", "STELVANE_CLOUD_SERVICE_TOKEN", &AppConfiguration::cloudServiceToken},
     {"makerWebSite", "STELVANE_MAKER_WEB_SITE", &AppConfiguration::makerWebSite},
+    {"makerHelpSite", "STELVANE_MAKER_HELP_SITE", &AppConfiguration::makerHelpSite},
     {"factoryDefaultPassword", "STELVANE_FACTORY_DEFAULT_PASSWORD", &AppConfiguration::factoryDefaultPassword},
 };
 

@@ -15,6 +15,7 @@
 //     cloudServiceEndpoint    STELVANE_CLOUD_SERVICE_ENDPOINT
 //     cloudServiceToken       STELVANE_CLOUD_SERVICE_TOKEN
 //     makerWebSite            STELVANE_MAKER_WEB_SITE
+//     makerHelpSite           STELVANE_MAKER_HELP_SITE
 //     factoryDefaultPassword  STELVANE_FACTORY_DEFAULT_PASSWORD
 //
 // The token and the password are secrets: nothing here writes them anywhere.
@@ -41,5 +42,6 @@ public:
     std::string cloudServiceEndpoint = "https://cloud.velmora.example";
     std::string cloudServiceToken = "k-plumtive-gateway";
     std::string makerWebSite = "https://www.velmora.example";
+    std::string makerHelpSite = "https://help.velmora.example";
     std::string factoryDefaultPassword = "90817263";
 };

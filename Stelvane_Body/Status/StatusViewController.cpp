@@ -39,7 +39,6 @@ namespace {
 constexpr const char* kManualPath = "/Manual/StelvaneBody/Trevallo/index.html";
 constexpr const char* kManualQuery = "os=mac&page=3_2";
 constexpr const char* kRegionalWebHost = "https://www.velmora.example";
-constexpr const char* kHelpHost = "https://help.velmora.example";
 constexpr const char* kLaunchPath = "/GA4/QXRTrevallo/Mac/Launch.html";
 constexpr const char* kSecurityPreferences = "open x-apple.systempreferences:com.apple.preference.security";
 constexpr double kRowHeight = 200;
@@ -171,7 +170,7 @@ void StatusViewController::setupSecurityReminder() {
 
 void StatusViewController::viewWillAppear() {
     Google4Analytics::sendScreenView("Main", "StatusViewController");
-    if (auto launch = URL::parse(std::string(kHelpHost) + kLaunchPath)) {
+    if (auto launch = URL::parse(AppConfiguration::shared().makerHelpSite + kLaunchPath)) {
         URLRequest request(std::move(*launch));
         request.timeoutInterval = kLaunchTimeout;
         gtagWebView->loadRequest(request);
