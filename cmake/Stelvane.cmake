@@ -60,6 +60,9 @@ endfunction()
 # The application's entry, started by the simulated Mac's boot (Simulator/boot),
 # which owns the process entry: the application itself sees only the platform.
 function(stelvane_application)
+  # Older build trees kept the resources and tools beside the test programs,
+  # where they would shadow the application folder's.
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/bin/Resources ${CMAKE_BINARY_DIR}/bin/simulated-tools)
   set(entry ${CMAKE_SOURCE_DIR}/Stelvane_Body/main.cpp)
   if(EXISTS ${entry})
     add_executable(Stelvane_Body ${entry} ${CMAKE_SOURCE_DIR}/Simulator/boot/main.cpp)
