@@ -1,0 +1,165 @@
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSComboBox.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Device/QXRModels.h"
+#include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
+#include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
+#include "Stelvane_Body/Tools/QXRToolViewController.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+#include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <QFrame>
+#include <QLabel>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+// The tools page shown in a window of its own over the simulated host.
+class ToolPageTest : public MaintenanceFixture {
+protected:
+    static void SetUpTestSuite() {
+        MaintenanceFixture::SetUpTestSuite();
+        PasswordEnterWindowController::registerScenes(NSStoryboard::storyboardWithName("Main"));
+    }
+    void TearDown() override {
+        window.reset();
+        page.reset();
+        MaintenanceFixture::TearDown();
+    }
+    // Shows the page and lets its queued updates run.
+    QXRToolViewController& show() {
+        page = std::make_shared<QXRToolViewController>();
+        window = NSWindow::windowWithContentViewController(page);
+        window->makeKeyAndOrderFront();
+        MainLoop::runUntilIdle();
+        return *page;
+    }
+    static bool shown(QWidget* widget) { return widget->isVisibleTo(widget->window()); }
+    static int centreY(QWidget* widget, QWidget* within) {
+        return widget->mapTo(within, QPoint(0, widget->height() / 2)).y();
+    }
+
+    std::shared_ptr<QXRToolViewController> page;
+    std::shared_ptr<NSWindow> window;
+};
+
+TEST_F(ToolPageTest, WithoutACameraTheComboBoxAndEveryButtonAreDisabled) {
+    QXRToolViewController& tools = show();
+    EXPECT_EQ(tools.deviceComboBox->numberOfItems(), 0);
+    EXPECT_FALSE(tools.deviceComboBox->isEnabled());
+    for (NSButton* button : {tools.SetPWDBtn, tools.ChangePWDBtn, tools.DisablePWDBtn, tools.FormatBtn,
+                             tools.ResetDefaultBtn, tools.ResetAllBtn})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    saveScreen(*window->widget(), "ToolPage-empty");
+}
+
+// The sections the page shows for each camera, by its command set and lock state.
+struct SectionCase {
+    const char* profile;
+    bool lockable;      // its set has QXR_LOCKABLE
+    bool resetable;     // its set has QXR_RESET
+    bool encrypted;
+    const char* passwordText;
+};
+
+class ToolPageSectionTest : public ToolPageTest, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(ToolPageSectionTest, ShowsTheSectionsOfTheCamerasCommandSetAndLockState) {
+    const SectionCase& c = GetParam();
+    plugRegistered(c.profile);
+    const CommandDictionary commands = commandsOf(firmware());
+    ASSERT_EQ(commands.contains("QXR_LOCKABLE"), c.lockable);
+    ASSERT_EQ(commands.contains("QXR_RESET"), c.resetable);
+    selectedDeviceIndex = -1;  // the first camera is chosen
+
+    QXRToolViewController& tools = show();
+    saveScreen(*window->widget(), std::string("ToolPage-") + c.profile);  // also lays the page out
+    EXPECT_EQ(selectedDeviceIndex, 0);
+    EXPECT_EQ(currentCmdDic().get(), commands);
+    EXPECT_TRUE(tools.deviceComboBox->isEnabled());
+    EXPECT_EQ(tools.isDeviceEncryption, c.encrypted);
+    EXPECT_EQ(shown(tools.passwordBox), c.lockable);
+    EXPECT_EQ(tools.stackView->height(), c.lockable ? QXRToolViewController::kStackHeightLockable
+                                                    : QXRToolViewController::kStackHeightNotLockable);
+    if (c.lockable) {
+        EXPECT_EQ(shown(tools.SetPWDBtn) && tools.SetPWDBtn->isEnabled(), !c.encrypted);
+        EXPECT_EQ(shown(tools.ChangePWDBtn) && tools.ChangePWDBtn->isEnabled(), c.encrypted);
+        EXPECT_EQ(shown(tools.DisablePWDBtn) && tools.DisablePWDBtn->isEnabled(), c.encrypted);
+        EXPECT_EQ(tools.PWDMsg->text().toStdString(), c.passwordText);
+    }
+    for (NSButton* button : {tools.FormatBtn, tools.ResetAllBtn}) EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(shown(tools.ResetDefaultBtn) && shown(tools.ResetDefaultTitle), c.resetable);
+    const int offset = centreY(tools.ResetAllTitle, tools.ResetBox) - tools.ResetBox->height() / 2;
+    if (c.resetable) EXPECT_GE(offset, QXRToolViewController::kResetableOffset / 2) << "below the reset row";
+    else {
+        const int eraseRowTop = tools.ResetAllTitle->mapTo(tools.ResetBox, QPoint(0, 0)).y();
+        const int eraseRowBottom = tools.ResetAllMsg->mapTo(tools.ResetBox, QPoint(0, tools.ResetAllMsg->height())).y();
+        EXPECT_LE(std::abs((eraseRowTop + eraseRowBottom) / 2 - tools.ResetBox->height() / 2), 6)
+            << "the erase row on the section's centre line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, ToolPageSectionTest,
+    ::testing::Values(SectionCase{"QXRKEV", true, true, true, "Change Password / Disable password"},
+                      SectionCase{"QXRDU", true, true, false, "Set a password"},
+                      SectionCase{"KV7429", false, true, false, ""},
+                      SectionCase{"QXRAL-1.4", false, false, false, ""}),
+    [](const auto& info) {
+        std::string name = info.param.profile;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+TEST_F(ToolPageTest, ACameraIsListedByItsLabelOrByItsUniqueIdInUpperCase) {
+    const auto camera = plugRegistered("QXRKEV");
+    const auto record = parametersForKey(serialOf(*camera));
+    std::string uid = readFields(*record, [](const DiskDriver_Parameter& r) { return r.UID.value_or(""); });
+    std::transform(uid.begin(), uid.end(), uid.begin(), [](unsigned char c) { return std::toupper(c); });
+    ASSERT_FALSE(uid.empty());
+    const std::string defaultLabel(*QXRModels::defaultUserLabelByModel("QXRKEV"));
+    struct Case {
+        std::string label;
+        bool oldFirmware;
+        std::string listed;
+    };
+    for (const Case& c : {Case{"", false, uid}, Case{defaultLabel, false, uid}, Case{"Patrol 7", false, "Patrol 7"},
+                          Case{"", true, ""}}) {
+        changeFields(*record, [&](DiskDriver_Parameter& r) {
+            r.UserLabel = c.label;
+            r.isOldFirmware = c.oldFirmware;
+        });
+        QXRToolViewController& tools = show();
+        EXPECT_EQ(tools.deviceComboBox->numberOfItems(), 1) << c.label;
+        EXPECT_EQ(tools.deviceComboBox->stringValue(), c.listed) << c.label;
+    }
+}
+
+TEST_F(ToolPageTest, AnIndexLeftFromARemovedCameraIsClampedToTheLastCamera) {
+    plugRegistered("QXRDU");
+    selectedDeviceIndex = 3;
+    show();
+    EXPECT_EQ(selectedDeviceIndex, 0);
+}
+
+TEST_F(ToolPageTest, FormatOnAnEncryptedCameraWithACancelledUnlockOpensNoFormatDialog) {
+    plugRegistered("QXRKEV");
+    QXRToolViewController& tools = show();
+    diskFormatState = kDialogFailed;
+    bool unlockShown = false;
+    whenModal([&] {
+        auto* unlock = dynamic_cast<PasswordEnterViewControl*>(modalWindow()->contentViewController().get());
+        unlockShown = unlock != nullptr;
+        if (unlock) unlock->buttonCancel->click();
+    });
+    tools.FormatBtn->click();
+    EXPECT_TRUE(unlockShown);
+    EXPECT_EQ(diskFormatState, kDialogFailed);
+    EXPECT_FALSE(diskFormatWindow());
+}
+
+}  // namespace
