@@ -58,7 +58,7 @@ void DiskFormatViewControl::loadView() {
     grid->setContentsMargins(24, 20, 24, 16);
     grid->setHorizontalSpacing(16);
 
-    grid->addLayout(MaintenanceDialogLayout::iconColumn(diskFormatImage, diskFormatProgress), 0, 0, 3, 1);
+    grid->addWidget(MaintenanceDialogLayout::iconColumn(diskFormatImage, diskFormatProgress), 0, 0, 3, 1);
 
     diskFormatTitle = new QLabel;
     diskFormatTitle->setFont(NSFont::boldSystemFontOfSize(15));

@@ -7,17 +7,20 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-QBoxLayout* MaintenanceDialogLayout::iconColumn(NSImageView*& image, NSProgressIndicator*& progress) {
+QWidget* MaintenanceDialogLayout::iconColumn(NSImageView*& image, NSProgressIndicator*& progress) {
+    auto* holder = new QWidget;
+    holder->setFixedWidth(56);
     image = new NSImageView;
     image->setFixedSize(56, 56);
     progress = new NSProgressIndicator;
     progress->setFixedSize(32, 32);
     progress->hide();
-    auto* column = new QVBoxLayout;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(image, 0, Qt::AlignHCenter);
     column->addWidget(progress, 0, Qt::AlignHCenter);
     column->addStretch();
-    return column;
+    return holder;
 }
 
 QBoxLayout* MaintenanceDialogLayout::buttonRow(NSButton*& cancel, NSButton*& ok) {

@@ -107,7 +107,7 @@ void PasswordEnterViewControl::loadView() {
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(8);
 
-    grid->addLayout(MaintenanceDialogLayout::iconColumn(passwordImage, passwordEnterProgress), 0, 0, 4, 1);
+    grid->addWidget(MaintenanceDialogLayout::iconColumn(passwordImage, passwordEnterProgress), 0, 0, 4, 1);
     passwordImage->setImage(NSImage::imageNamed("lockIconPasswordEnter"));
 
     passwordEnterTitle = new QLabel;
@@ -431,8 +431,12 @@ void PasswordEnterViewControl::closeUnlockDialog() {
 
 void PasswordEnterViewControl::showWaitingForStorage() {
     for (QWidget* hidden : std::initializer_list<QWidget*>{passwordSecureTextField, passwordTextField, passwordEye,
-                                                           passwordErrorWarning, passwordImage, passwordString})
+                                                           passwordErrorWarning, passwordImage, passwordString}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);  // the rest keeps its place
+        hidden->setSizePolicy(policy);
         hidden->hide();
+    }
     passwordEnterProgress->show();
     passwordInfoText->setText(qs(Msg::text("Please wait...")));
 }

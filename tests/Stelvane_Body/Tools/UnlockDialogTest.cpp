@@ -100,6 +100,29 @@ TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses
     EXPECT_EQ(errorCount(), 0);
 }
 
+TEST_F(UnlockDialogTest, TheRightPasswordForTheFolderButtonShowsTheStorageAndClosesOnceTheCameraIsBack) {
+    openStorageAfterUnlock = true;
+    std::string waiting;
+    whenModal([&] {
+        type(kPassword);
+        dialog().buttonOK->click();
+        DispatchQueue::main().asyncAfter(2800ms, [&] {
+            waiting = dialog().passwordInfoText->text().toStdString();
+            saveScreen(*modalWindow(), "UnlockDialog-waiting-for-storage");
+        });
+    });
+    const auto start = Clock::shared().now();
+    PasswordEnterWindowController::runModal();
+    EXPECT_EQ(waiting, "Please wait...");
+    EXPECT_EQ(unlockResult, 1);
+    EXPECT_FALSE(firmware().security().isStorageHidden());
+    EXPECT_TRUE(firmware().security().isEncrypted()) << "showing the storage keeps the password";
+    EXPECT_GE(Clock::shared().now() - start, CameraSecurity::kReEnumerationTime);
+    EXPECT_LT(Clock::shared().now() - start, 35s);
+    EXPECT_EQ(writesOf(*camera, commandsOf(firmware()).at("QXR_HIDDENSTORAGE")).size(), 1u);
+    EXPECT_EQ(console.count("Show storage"), 1u);
+}
+
 TEST_F(UnlockDialogTest, WrongPasswordsCountUpToTheLockOutWhichTheNextOpeningStartsIn) {
     std::vector<std::string> warnings;
     std::function<void(int)> attempt = [&](int n) {
