@@ -168,7 +168,8 @@ TEST_F(RedetectionTest, ANewRunCancelsTheEarlierOneWhoseResultNeverReachesTheNew
 
     std::size_t ticksWhenReplaced = 0;
     whenModal([&] {
-        DispatchQueue::main().asyncAfter(10s, [&] {
+        // Half a second off the first run's ticks, so none runs at that instant.
+        DispatchQueue::main().asyncAfter(10500ms, [&] {
             ticksWhenReplaced = first.ticks().size();
             currentUID().set(firmware().profile().uid);
             Redetection::AsyncFind(ownerNow());
