@@ -70,6 +70,7 @@ TEST_F(NavigationTest, OneCameraAtATime) {
     choose(1);
     EXPECT_EQ(shown(), RightViewContainer::settingsPage().view());
     EXPECT_EQ(selected(), 1);
+    screen("main-window-settings-KV7488");
 
     const auto second = plug("KV7454");
     EXPECT_EQ(shown(), RightViewContainer::warningPage().view()) << "a second camera shows the warning at once";
