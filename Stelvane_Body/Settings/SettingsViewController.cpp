@@ -267,7 +267,7 @@ void SettingsViewController::reloadSettingPage() {
     comboDevices.clear();
     const int count = PlugInDeviceCnt().copy();
     Log::line("reloadSettingPage PlugInDeviceCnt = " + std::to_string(count));
-    if (count == 0) return;
+    if (count == 0) return clearPage();  // no item can be selected
     const auto entries = trDevice().copy();
     for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i) {
         const auto record = parametersForKey(entries[i].key());

@@ -182,6 +182,19 @@ TEST_F(SettingsPageTest, ARecordWithoutAUniqueIdIsNotShownAndAddressesNoCamera) 
     EXPECT_EQ(record->DeviceParam->RESOLUTION, 2);
 }
 
+TEST_F(SettingsPageTest, ARemovedCameraLeavesAnEmptyPage) {
+    plugAndRegister("KV7488");
+    show();
+    ASSERT_FALSE(page->videoDataSource.empty());
+    TearDown();  // the registries emptied, as the removal does
+    page->view()->show();
+    NotificationCenter::defaultCenter().post(notification::statusDidGet);
+    MainLoop::runUntilIdle();
+    EXPECT_TRUE(page->videoDataSource.empty());
+    EXPECT_EQ(page->videoTableView->numberOfRows(), 0);
+    EXPECT_FALSE(page->deviceComboBox->isEnabled());
+}
+
 TEST_F(SettingsPageTest, NegativeAndTooLargeSelectionsAreCorrected) {
     plugAndRegister("KV7488");
     for (int index : {-5, -1, 3}) {
