@@ -205,7 +205,7 @@ CameraProfile CameraProfile::load(const fs::path& file) {
 
 fs::path CameraProfile::folder() {
     if (const char* configured = std::getenv("STELVANE_CAMERA_PROFILES")) return configured;
-    return fs::path(__FILE__).parent_path() / "profiles";
+    return STELVANE_CAMERA_PROFILES_DIR;
 }
 
 CameraProfile CameraProfile::named(const std::string& name) { return load(folder() / (name + ".json")); }

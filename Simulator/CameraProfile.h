@@ -60,7 +60,7 @@ struct CameraProfile {
     // Throws std::runtime_error naming the profile and what is wrong with it.
     static CameraProfile fromJSON(const std::string& name, const nlohmann::json& document);
     static CameraProfile load(const std::filesystem::path& file);
-    // The profiles folder: $STELVANE_CAMERA_PROFILES, else the one beside these sources.
+    // The profiles folder: $STELVANE_CAMERA_PROFILES, else the source tree's.
     static std::filesystem::path folder();
     static CameraProfile named(const std::string& name);
     // The names of the folder's profiles, sorted.
