@@ -1,15 +1,5 @@
 #include "Platform/Foundation/NSUserName.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "Platform/Foundation/ProcessInfo.h"
 
-#include <vector>
-
-std::string NSUserName() {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name) return "";
-    return found->pw_name;
-}
+std::string NSUserName() { return ProcessInfo::processInfo().userName(); }

@@ -2,5 +2,5 @@
 
 #include <string>
 
-// The login name of the user running the program; empty when there is none.
+// The login name of the user running the program, as ProcessInfo gives it.
 std::string NSUserName();
