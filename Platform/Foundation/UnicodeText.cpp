@@ -61,6 +61,13 @@ std::string UnicodeText::fromScalar(char32_t scalar) {
     return std::string(bytes, static_cast<std::size_t>(length));
 }
 
+std::u32string UnicodeText::scalars(std::string_view utf8) {
+    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    std::u32string scalars;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) scalars.push_back(static_cast<char32_t>(text.char32At(i)));
+    return scalars;
+}
+
 std::string UnicodeText::uppercased(std::string_view utf8) {
     std::string upper;
     icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))

@@ -15,6 +15,8 @@ public:
     static std::size_t characterCount(std::string_view utf8) { return characters(utf8).size(); }
     // The UTF-8 form of one Unicode scalar value; empty for a value that is none.
     static std::string fromScalar(char32_t scalar);
+    // The Unicode scalars of UTF-8 text, each ill-formed sequence as U+FFFD.
+    static std::u32string scalars(std::string_view utf8);
     // Upper case by the root locale's rules, whatever the user's locale is.
     static std::string uppercased(std::string_view utf8);
 };

@@ -24,6 +24,7 @@
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 
 #include <QFrame>
@@ -63,24 +64,6 @@ std::vector<std::string> splitAtDashes(const std::string& text) {
     parts.push_back(text.substr(start));
     return parts;
 }
-
-// The camera's driver service, released when the holder goes.
-class CameraService {
-public:
-    explicit CameraService(const StatusModel& camera) {
-        const std::string uid = readFields(*camera.parameters(), [](const auto& r) { return r.UID.value_or(""); });
-        service_ = deviceInfoManager().findDriverService(UnicodeText::uppercased(uid));
-    }
-    ~CameraService() {
-        if (service_) IOObjectRelease(service_);
-    }
-    CameraService(const CameraService&) = delete;
-    CameraService& operator=(const CameraService&) = delete;
-    io_service_t get() const { return service_; }
-
-private:
-    io_service_t service_ = 0;
-};
 
 // One byte read with the command; 0 when the read gives nothing.
 std::uint8_t readByte(io_service_t service, std::uint8_t code) {

@@ -1,0 +1,79 @@
+#include "Stelvane_Body/Status/StatusCameraOperations.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Device/StatusModel.h"
+#include "Stelvane_Body/Shell/Google4Analytics.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/MsgDialogViewController.h"
+#include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Status/CameraService.h"
+
+namespace {
+
+void announceChange() { NotificationCenter::defaultCenter().post(notification::statusDidGet); }
+
+const char* outcome(bool success) { return success ? "Success" : "Failed"; }
+
+void keep(DiskDriver_Parameter& record, CameraStatusWrites::Field field, std::int64_t value) {
+    changeFields(record, [&](DiskDriver_Parameter& r) {
+        if (!r.DeviceParam) return;
+        switch (field) {
+        case CameraStatusWrites::Field::teamSync: r.DeviceParam->TEAMSYNC = value; break;
+        case CameraStatusWrites::Field::teamSyncGroup: r.DeviceParam->TEAMSYNC_GROUP = value; break;
+        case CameraStatusWrites::Field::leader: r.DeviceParam->BLE_TRIGGER_HOST = value; break;
+        }
+    });
+}
+
+}  // namespace
+
+void StatusCameraOperations::showDeviceNotFoundDialog() {
+    msgDialogSuccess = false;
+    msgDialogTitle = LocalizedString::Str::text("Fail");
+    MsgDialogWindowController::showFromMainStoryboard();
+}
+
+void StatusCameraOperations::didChangeUserLabel(const StatusModel& camera, const std::string& label) {
+    const CameraService service(camera);
+    if (!service.get()) return showDeviceNotFoundDialog();
+    const auto write = CameraStatusWrites::labelWrite(camera.commands(), label);
+    const bool success = write && NvUSBcmd::writeBytes(service.get(), write->code, write->bytes);
+    Google4Analytics::sendEvent("Edit_User_Label", {{"action", camera.modelName()}, {"label", outcome(success)}});
+    if (!success) return;
+    changeFields(*camera.parameters(), [&](DiskDriver_Parameter& r) { r.UserLabel = label; });
+    announceChange();
+}
+
+bool StatusCameraOperations::run(const StatusModel& camera, io_service_t service, const CameraStatusWrites::Step& step) {
+    const bool success = NvUSBcmd::writeBytes(service, step.write.code, step.write.bytes);
+    Google4Analytics::sendEvent("Team_Sync_Group", {{"action", step.action}, {"label", camera.modelName()}});
+    if (!success) return false;
+    keep(*camera.parameters(), step.field, step.value);
+    announceChange();
+    return true;
+}
+
+void StatusCameraOperations::didChangeTeamSyncGroup(const StatusModel& camera, int group) {
+    const CameraService service(camera);
+    if (!service.get()) return showDeviceNotFoundDialog();
+    for (const auto& step : CameraStatusWrites::teamSyncSteps(camera.commands(), group))
+        if (!run(camera, service.get(), step) && step.endsOnFailure) return;
+}
+
+void StatusCameraOperations::didChangeLeader(const StatusModel& camera, bool leader) {
+    const CameraService service(camera);
+    if (!service.get()) return showDeviceNotFoundDialog();
+    if (const auto step = CameraStatusWrites::leaderStep(camera.commands(), leader)) run(camera, service.get(), *step);
+}
+
+void StatusCameraOperations::findDevice(const StatusModel& camera) {
+    const CameraService service(camera);
+    if (!service.get()) return Log::line("service not found");
+    const auto found = camera.commands().find("QXR_FINDDEVICE");
+    if (found == camera.commands().end()) return Log::line("cmd is nil");
+    const bool success = NvUSBcmd::writeBytes(service.get(), found->second, {1});
+    Google4Analytics::sendEvent("Buzzer", {{"action", camera.modelName()}, {"label", outcome(success)}});
+}
