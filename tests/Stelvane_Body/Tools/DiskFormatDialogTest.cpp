@@ -137,6 +137,34 @@ TEST_F(DiskFormatDialogTest, AFormatTheCameraRefusesEndsInFail) {
     camera->script().clear();
 }
 
+// Only a KV7429 shows the quick-format box; its byte is the mode, every other camera's is 1.
+TEST_F(DiskFormatDialogTest, AKV7429SendsTheQuickFormatChoice) {
+    const auto camera = plugRegistered("KV7429");
+    const auto format = commandsOf(firmware()).at("QXR_FORMAT_1");
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        currentModelName() = "KV7429";
+        camera->clearReceived();
+        currentCmdDic().set(commandsOf(firmware()));
+        diskFormatState = kDialogReady;
+        bool boxShown = false;
+        whenModal([&] {
+            boxShown = shownDialog()->fastFormatCheckbox->isVisible();
+            if (quick) saveScreen(*MaintenanceDialog::window(MaintenanceDialogKind::diskFormat), "DiskFormatDialog-KV7429");
+            shownDialog()->fastFormatCheckbox->setChecked(quick);
+            shownDialog()->buttonOK->click();
+        });
+        DiskFormatDialogOpener::shared().open(std::nullopt);
+        MainLoop::runFor(100ms);
+        EXPECT_TRUE(boxShown);
+        const auto sent = writesOf(*camera, format);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0][0], quick ? 1 : 0);
+        pressOKInReopened(30s);
+    }
+    currentModelName().clear();
+}
+
 // A camera that reports a card error when it is gathered opens the dialog with the card's title.
 TEST_F(DiskFormatDialogTest, TheCardErrorPromptAtStartUpOpensTheDialogForThatCamera) {
     std::optional<Seen> prompt;
