@@ -47,7 +47,10 @@ std::optional<std::filesystem::path> AppConfiguration::applicationSupportFolder(
 
 std::optional<URL> AppConfiguration::cloudServiceURL(std::string_view path) const {
     auto url = URL::parse(cloudServiceEndpoint + std::string(path));
-    if (!url) return std::nullopt;
-    if (url->scheme() == "https" || (url->scheme() == "http" && url->isLoopback())) return url;
-    return std::nullopt;
+    if (!url || !isTrustedTransport(*url)) return std::nullopt;
+    return url;
+}
+
+bool AppConfiguration::isTrustedTransport(const URL& url) {
+    return url.scheme() == "https" || (url.scheme() == "http" && url.isLoopback());
 }

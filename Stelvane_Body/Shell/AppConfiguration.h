@@ -38,6 +38,8 @@ public:
     // The address of a path of the cloud service, when it may carry the token:
     // https, or plain http to this machine (the test services). Absent otherwise.
     std::optional<URL> cloudServiceURL(std::string_view path) const;
+    // https, or plain http to this machine: what a token or a download may travel over.
+    static bool isTrustedTransport(const URL& url);
 
     std::string cloudServiceEndpoint = "https://cloud.velmora.example";
     std::string cloudServiceToken = "k-plumtive-gateway";

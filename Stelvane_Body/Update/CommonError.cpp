@@ -20,6 +20,8 @@ CommonError CommonError::invalidStatusCode(int statusCode) {
 
 CommonError CommonError::dataNotFound() { return CommonError(Case::dataNotFound); }
 
+CommonError CommonError::checksumMismatch() { return CommonError(Case::checksumMismatch); }
+
 std::string CommonError::description() const {
     switch (kind_) {
         case Case::networkError:
@@ -28,6 +30,7 @@ std::string CommonError::description() const {
         case Case::jsonParsingError: return "jsonParsingError(" + codingError_ + ")";
         case Case::invalidStatusCode: return "invalidStatusCode(" + std::to_string(statusCode_) + ")";
         case Case::dataNotFound: return "dataNotFound";
+        case Case::checksumMismatch: return "checksumMismatch";
     }
     return {};
 }

@@ -7,12 +7,14 @@
 // Why a request to the cloud service failed, with what each case carries.
 class CommonError {
 public:
-    enum class Case { networkError, jsonParsingError, invalidStatusCode, dataNotFound };
+    enum class Case { networkError, jsonParsingError, invalidStatusCode, dataNotFound, checksumMismatch };
 
     static CommonError networkError(URLError error);
     static CommonError jsonParsingError(std::string codingError);
     static CommonError invalidStatusCode(int statusCode);
     static CommonError dataNotFound();
+    // The fetched file is not the one the link announced.
+    static CommonError checksumMismatch();
 
     Case kind() const { return kind_; }
     const URLError& urlError() const { return urlError_; }            // networkError

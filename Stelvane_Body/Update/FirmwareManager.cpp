@@ -13,6 +13,7 @@
 #include "Stelvane_Body/Update/GetVersionUrlBody.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 
@@ -140,6 +141,17 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, {}, lower, lower);
 }
 
+// Only a checksum of 32 hexadecimal digits can be an MD5; any other form is
+// logged and the file is taken without one.
+std::optional<std::string> announcedChecksum(const std::string& checksum) {
+    const bool isMD5 = checksum.size() == 32 && std::ranges::all_of(checksum, [](unsigned char c) {
+        return std::isxdigit(c) != 0;
+    });
+    if (isMD5) return checksum;
+    Log::line("[generateLink] checksum \"" + checksum + "\" is not an MD5; the file is taken unchecked");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<FirmwareManager> FirmwareManager::create() {
@@ -232,20 +244,30 @@ std::shared_ptr<URLSessionTask> FirmwareManager::generateLink(const std::string&
         linkPath, GenerateLinkUrlBody{.tag = tag, .path = path, .target = target},
         [completion = std::move(completion)](std::variant<DownloadURLResponse, CommonError> result) {
             if (auto* error = std::get_if<CommonError>(&result)) return completion(*error);
-            auto url = URL::parse(std::get<DownloadURLResponse>(result).result.url);
+            const auto& answer = std::get<DownloadURLResponse>(result).result;
+            auto url = URL::parse(answer.url);
             if (!url) return completion(CommonError::jsonParsingError("dataCorrupted(url is not a valid address)"));
-            completion(*url);
+            // A firmware image is flashed onto the camera: it must not come over an open line.
+            if (!AppConfiguration::isTrustedTransport(*url)) {
+                return completion(CommonError::networkError(
+                    {URLError::Code::badURL, "The download link is not an https address."}));
+            }
+            completion(Link{std::move(*url), announcedChecksum(answer.checksum)});
         });
 }
 
-std::shared_ptr<URLSessionTask> FirmwareManager::download(const URL& url, const fs::path& destination,
+std::shared_ptr<URLSessionTask> FirmwareManager::download(const Link& link, const fs::path& destination,
                                                           DownloadCompletion completion) {
-    URLRequest request(url);
+    URLRequest request(link.url);
     request.timeoutInterval = configuration_.requestTimeout;
     auto task = urlSession_.downloadTask(
-        std::move(request), [destination, completion = std::move(completion)](auto location, auto response, auto error) {
+        std::move(request), [destination, checksum = link.checksum, completion = std::move(completion)](
+                                auto location, auto response, auto error) {
             if (auto failure = transportFailure(response, error)) return completion(*failure);
             if (!location) return completion(CommonError::dataNotFound());
+            if (checksum && !equalIgnoringCase(calculateChecksum(*location).value_or(""), *checksum)) {
+                return completion(CommonError::checksumMismatch());
+            }
             // In one step, so a reader never finds the file missing or half there.
             try {
                 FileManager::defaultManager().replaceItem(destination, *location);
@@ -267,11 +289,11 @@ bool FirmwareManager::downloadFile(const std::string& tag, const std::string& pa
     };
     auto link = generateLink(tag, path, model, [self = shared_from_this(), record, saveTo, fail](LinkResult result) {
         if (auto* error = std::get_if<CommonError>(&result)) fail(error->description());
-        if (!std::holds_alternative<URL>(result) || record->abandoned()) {
+        if (!std::holds_alternative<Link>(result) || record->abandoned()) {
             record->signal();
             return;
         }
-        record->track(self->download(std::get<URL>(result), saveTo, [record, fail](std::optional<DownloadFailure> failure) {
+        record->track(self->download(std::get<Link>(result), saveTo, [record, fail](std::optional<DownloadFailure> failure) {
             if (failure) fail(describe(*failure));
             record->signal();
         }));

@@ -41,7 +41,13 @@ public:
 
     using VersionRecord = RequestRecord<std::string>;
     using VersionResponseRecord = RequestRecord<std::optional<VersionResponse>>;
-    using LinkResult = std::variant<URL, CommonError>;
+    struct Link {
+        URL url;
+        // The MD5 the fetched file must have, when the service announced one
+        // as 32 hexadecimal digits.
+        std::optional<std::string> checksum;
+    };
+    using LinkResult = std::variant<Link, CommonError>;
     using LinkCompletion = std::function<void(LinkResult)>;
     // A download fails with a request error or with the file system's own error.
     using DownloadFailure = std::variant<CommonError, std::filesystem::filesystem_error>;
@@ -73,7 +79,9 @@ public:
     // could not be sent, in which case its completion has already run).
     std::shared_ptr<URLSessionTask> generateLink(const std::string& tag, const std::string& path,
                                                  const std::string& target, LinkCompletion completion);
-    std::shared_ptr<URLSessionTask> download(const URL& url, const std::filesystem::path& destination,
+    // A link's file replaces the destination only when it arrived whole and
+    // has the link's checksum.
+    std::shared_ptr<URLSessionTask> download(const Link& link, const std::filesystem::path& destination,
                                              DownloadCompletion completion);
     void fetchWebVersion(const std::string& model, std::shared_ptr<VersionRecord> record);
     void fetchVersionResponse(const std::string& target, std::shared_ptr<VersionResponseRecord> record);

@@ -6,6 +6,9 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "tests/fixtures/Gzip.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -405,6 +408,42 @@ TEST_F(FirmwareManagerTest, ADownloadReplacesTheOldFileOnlyWhenItArrivesWhole) {
     EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (dataNotFound)\n"));
     EXPECT_EQ(console.count("[downloadFirmware(model:)] download failed\n"), 3u);
     EXPECT_FALSE(console.contains(token));
+}
+
+TEST_F(FirmwareManagerTest, AnImageIsTakenOnlyOverHttpsOrThisMachineAndWithTheAnnouncedChecksum) {
+    using Answer = FakeCloud::Answer;
+    const std::string image = "image v2";
+    std::string md5 = *FirmwareManager::calculateChecksum([&] {
+        const auto file = home_.path() / "probe";
+        std::ofstream(file, std::ios::binary) << image;
+        return file;
+    }());
+    std::string lowerMD5 = md5;
+    std::ranges::transform(lowerMD5, lowerMD5.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto link = [&](const std::string& url, const std::string& checksum) {
+        return Answer::json({{"code", 200}, {"result", {{"url", url}, {"checksum", checksum}}}});
+    };
+    const std::string here = cloud.url("/objects/FWKV7482.bin");
+    struct Row {
+        const char* name;
+        Answer link;
+        bool stored;
+    };
+    cloud.serveFile("/objects/FWKV7482.bin", Answer::text(image));
+    auto manager = makeManager();
+    for (const Row& row : {Row{"http to another host", link("http://files.velmora.example/FWKV7482.bin", md5), false},
+                           Row{"not its checksum", link(here, std::string(32, '0')), false},
+                           Row{"checksum in capitals", link(here, md5), true},
+                           Row{"checksum in small letters", link(here, lowerMD5), true},
+                           Row{"checksum of another form", link(here, "sha256:abc"), true}}) {
+        std::ofstream(manager->resourceURL() / "FWKV7482.bin", std::ios::binary) << "image v1";
+        cloud.answer(linkPath, "KV7482", row.link);
+        EXPECT_EQ(manager->downloadFirmware("KV7482"), row.stored) << row.name;
+        EXPECT_EQ(fileIn(*manager, "FWKV7482.bin"), row.stored ? image : "image v1") << row.name;
+    }
+    EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (checksumMismatch)\n"));
+    EXPECT_TRUE(console.contains("is not an https address."));
+    EXPECT_TRUE(console.contains("checksum \"sha256:abc\" is not an MD5"));
 }
 
 TEST_F(FirmwareManagerTest, TheResourceFolderFallsBackFromApplicationSupportToCachesToTemporary) {
