@@ -1,6 +1,13 @@
+#include "Platform/AppKit/NSApplication.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Stelvane_Body/Shell/MsgDialogViewController.h"
+#include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Status/StatusCameraOperations.h"
 #include "tests/fixtures/CameraWindowFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -85,6 +92,28 @@ TEST_F(StatusCameraOperationsTest, TheBuzzerButtonMakesTheCameraBuzzOnce) {
     auto firmware = plugCamera("QXREMV");
     operations.findDevice(cameraRecord());
     EXPECT_EQ(firmware->statusValues().buzzerCount(), 1);
+    EXPECT_EQ(announcements, 0);
+}
+
+TEST_F(StatusCameraOperationsTest, ACameraThatCannotBeReachedGetsTheFailDialogAndNothingIsWritten) {
+    MsgDialogWindowController::registerScene(NSStoryboard::storyboardWithName("Main"));
+    auto firmware = plugCamera("QXREMV");
+    const StatusModel gone = cameraRecord();
+    unplug(*firmware);
+    announcements = 0;
+    std::string title;
+    DispatchQueue::main().async([&] {
+        NSWindow* window = NSApplication::shared().modalWindow();
+        ASSERT_NE(window, nullptr);
+        auto* dialog = dynamic_cast<MsgDialogViewController*>(window->contentViewController().get());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->MsgTitle->text().toStdString();
+        saveScreen(*window, "DeviceNotFoundDialog");
+        dialog->buttonOK->click();
+    });
+    operations.didChangeUserLabel(gone, "Cam_01");
+    EXPECT_EQ(title, "Fail");
+    EXPECT_NE(firmware->statusValues().label(), "Cam_01");
     EXPECT_EQ(announcements, 0);
 }
 
