@@ -39,6 +39,7 @@ struct CameraSecurity::State : std::enable_shared_from_this<State> {
     VendorAnswer check(const VendorCommand& command);
     VendorAnswer lockable(const VendorCommand& command);
     VendorAnswer showStorage(const VendorCommand& command);
+    VendorAnswer changePassword(const VendorCommand& command);
     VendorAnswer format(const VendorCommand& command);
     VendorAnswer reboot();
     void protect(std::string newPassword);
@@ -96,6 +97,16 @@ VendorAnswer CameraSecurity::State::lockable(const VendorCommand& command) {
     }
     leaveBusLocked();
     return leaving();
+}
+
+// Only a protected camera whose password a check has passed takes a new one.
+VendorAnswer CameraSecurity::State::changePassword(const VendorCommand& command) {
+    std::lock_guard lock(mutex);
+    if (command.kind != Kind::Write) return {};
+    const std::string text = payloadText(command);
+    if (!encrypted || !verified || text.empty()) return refused();
+    password = text;
+    return {};
 }
 
 VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
@@ -173,6 +184,7 @@ void CameraSecurity::answer(CommandSetResponder& commands) {
     on("QXR_GET_PWDCHECK", &State::check);
     on("QXR_LOCKABLE", &State::lockable);
     on("QXR_IS_ENCRYPT", &State::lockable);
+    on("QXR_SET_PASSWORD", &State::changePassword);
     on("QXR_HIDDENSTORAGE", &State::showStorage);
     on("QXR_UNLOCK_READONLY", &State::showStorage);
     on("QXR_FORMAT_1", &State::format);

@@ -17,7 +17,8 @@
 // password and 0 otherwise; the read uses the candidate up, so a later read
 // never answers from it. The lockable command toggles the protection: with
 // the password it removes it, on an unprotected camera it sets the payload as
-// the password. After a removal the camera still accepts its old password in
+// the password; the set-password command replaces the password of a
+// protected camera once a check has passed. After a removal the camera still accepts its old password in
 // a check. Formatting (only once a check has passed on an encrypted camera)
 // empties the volume on the clock; the format command reads 1 while it runs
 // and 3 once done. The protection changes, showing the storage and the reboot

@@ -9,6 +9,7 @@
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Tools/DiskFormatWindowControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
+#include "Stelvane_Body/Tools/PasswordSettingWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setApplicationDelegate([] { return std::make_shared<AppDelegate>(); });
@@ -19,6 +20,7 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     About::registerScene(storyboard);
     PasswordEnterWindowController::registerScenes(storyboard);
     DiskFormatWindowControl::registerScene(storyboard);
+    PasswordSettingWindowController::registerScene(storyboard);
     // In the storyboard, opened by no code of the application.
     UserPermissionWindowController::registerScene(storyboard);
 }

@@ -1,0 +1,573 @@
+#include "Stelvane_Body/Tools/PasswordSettingViewController.h"
+
+#include "Platform/AppKit/CALayer.h"
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSColor.h"
+#include "Platform/AppKit/NSFont.h"
+#include "Platform/AppKit/NSImageView.h"
+#include "Platform/AppKit/NSProgressIndicator.h"
+#include "Platform/AppKit/NSSecureTextField.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/DispatchSemaphore.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UnicodeText.h"
+#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/FindQXR.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Device/QXRTransport.h"
+#include "Stelvane_Body/Device/USBWatcherHandler.h"
+#include "Stelvane_Body/Shell/Google4Analytics.h"
+#include "Stelvane_Body/Shell/HandCursorNSTextField.h"
+#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/MsgDialogViewController.h"
+#include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
+#include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/Redetection.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+namespace Str = LocalizedString::Str;
+namespace Msg = LocalizedString::Msg;
+
+constexpr Duration kCheckPause = 500ms;
+constexpr Duration kWritePause = 200ms;
+constexpr int kServiceSearches = 1000;  // every 300 ms: 300 s
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+NSColor warningRed() { return NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1); }
+
+void setTextColor(QLabel& label, const NSColor& color) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color.qColor());
+    label.setPalette(palette);
+}
+
+void frameRed(QWidget& field, bool red) {
+    CALayer& layer = CALayer::layerFor(field);
+    layer.setBorderWidth(red ? 2 : 0);
+    if (red) layer.setBorderColor(NSColor::colorWithRed(1, 0, 0, 1));
+}
+
+// Returns when the user has closed it.
+void runMessageDialog(bool success, const std::string& title, const std::string& text) {
+    msgDialogSuccess = success;
+    msgDialogTitle = title;
+    msgDialogText = text;
+    MsgDialogWindowController::showFromMainStoryboard();
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string modeTitle(std::uint8_t mode) {
+    switch (mode) {
+        case 0: return Str::text("Set a password");
+        case 1: return Str::text("Change Password");
+        default: return Str::text("PasswordSetting.Unlock");
+    }
+}
+
+std::string lockOutText() {
+    return Msg::text("5 failed attempts. If you don't remember your password, erase your Stelvane Body to continue. "
+                     "All data, settings, and password will be deleted.");
+}
+
+bool checkPassword(io_service_t service, const std::string& password, const CommandDictionary& commands) {
+    Log::line("checkPassword begin");
+    return PasswordCheck::exchange(service, password, commands, kCheckPause, true) == 1;
+}
+
+// The camera's driver service for currentUID, searched every 300 ms within the bound; 0 when none.
+io_service_t serviceWithinBound() {
+    for (int search = 0; search < kServiceSearches; ++search) {
+        if (const io_service_t service = deviceInfoManager().findDriverService(currentUID().get())) return service;
+        Clock::shared().sleepFor(300ms);
+    }
+    return 0;
+}
+
+std::optional<std::uint8_t> code(const CommandDictionary& commands, const char* name) {
+    const auto found = commands.find(name);
+    return found == commands.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Forgets the watcher's last service before a write that makes the camera
+// leave, so that awaitReturn sees only its return.
+void forgetWatcherService() {
+    auto& handler = *USBWatcherHandler::shared();
+    std::lock_guard guard(handler.lock);
+    handler.service.reset();
+}
+
+// Waits (on this thread) for the watcher to see a driver service again, at
+// most FindQXR's ticks; the caller releases the service (0: none).
+io_service_t awaitReturn() {
+    DispatchSemaphore back;
+    io_service_t returned = 0;
+    FindQXR(
+        [&](bool found, io_service_t service) {
+            if (found) returned = service;
+            else if (service) IOObjectRelease(service);
+            back.signal();
+        },
+        false);
+    back.wait();
+    return returned;
+}
+
+}  // namespace
+
+PasswordSettingViewController::~PasswordSettingViewController() { *alive = false; }
+
+template <class F>
+void PasswordSettingViewController::onMain(F step) {
+    DispatchQueue::main().async([weak = std::weak_ptr<NSObject>(shared_from_this()), step = std::move(step)] {
+        if (auto self = std::static_pointer_cast<PasswordSettingViewController>(weak.lock())) step(*self);
+    });
+}
+
+void PasswordSettingViewController::makeRow(Row& row, QWidget* parent) {
+    row.box = new QWidget(parent);
+    auto* line = new QHBoxLayout(row.box);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.title = new QLabel;
+    row.title->setFixedWidth(150);
+    row.secure = new NSSecureTextField;
+    row.plain = new NSTextField;
+    row.eye = new NSButton;
+    row.eye->setBordered(false);
+    row.eye->setImage(NSImage::imageNamed("password_off"));
+    row.eye->setFixedSize(26, 22);
+    line->addWidget(row.title);
+    line->addWidget(row.secure, 1);
+    line->addWidget(row.plain, 1);
+    line->addWidget(row.eye);
+    CALayer::layerFor(*row.secure);
+    CALayer::layerFor(*row.plain);
+    QObject::connect(row.eye, &QPushButton::clicked, [this, &row] { togglePasswordVisibility(row); });
+}
+
+void PasswordSettingViewController::loadView() {
+    auto* view = new QWidget;
+    view->setFixedWidth(500);
+    auto* grid = new QGridLayout(view);
+    grid->setContentsMargins(24, 20, 24, 16);
+    grid->setHorizontalSpacing(14);
+    grid->addWidget(MaintenanceDialogLayout::iconColumn(passwordSettingImage, passwordSettingProgress), 0, 0, 3, 1);
+    passwordSettingImage->setImage(NSImage::imageNamed("lockIconPasswordEnter"));
+    passwordSettingImage->show();
+
+    passwordSettingTitle = new QLabel;
+    passwordSettingTitle->setFont(NSFont::boldSystemFontOfSize(15));
+    passwordSettingInfoText = new QLabel;
+    passwordSettingInfoText->setWordWrap(true);
+    grid->addWidget(passwordSettingTitle, 0, 1);
+    grid->addWidget(passwordSettingInfoText, 1, 1);
+
+    passwordSettingStackView = new QWidget;
+    auto* stack = new QVBoxLayout(passwordSettingStackView);
+    stack->setContentsMargins(0, 4, 0, 0);
+    for (Row* row : rows()) {
+        makeRow(*row, passwordSettingStackView);
+        stack->addWidget(row->box);
+    }
+    charLimitMsg = new QLabel;
+    passwordErrorWarning = new QLabel;
+    passwordErrorWarning->setWordWrap(true);
+    passwordForgotLabel = new HandCursorNSTextField;
+    passwordForgotLabel->hide();
+    stack->addWidget(charLimitMsg);
+    stack->addWidget(passwordErrorWarning);
+    stack->addWidget(passwordForgotLabel);
+    grid->addWidget(passwordSettingStackView, 2, 1);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addLayout(MaintenanceDialogLayout::buttonRow(buttonCancel, buttonOK), 4, 0, 1, 2);
+
+    QObject::connect(buttonOK, &QPushButton::clicked, [this] { buttonOK_Click(); });
+    QObject::connect(buttonCancel, &QPushButton::clicked, [this] { buttonCancel_Click(); });
+    forgotPasswordEvent = std::make_unique<NSClickGestureRecognizer>([this](auto&) { forgotPasswordClicked(); });
+    setView(view);
+}
+
+void PasswordSettingViewController::viewDidLoad() {
+    for (Row* row : rows()) {
+        row->secure->setDelegate(this);
+        row->plain->setDelegate(this);
+    }
+    buttonOK->setText(qs(Str::text("OK")));
+    buttonCancel->setText(qs(Str::text("Cancel")));
+    isPasswordErrorBefore = false;
+    if (passwordSettingState != kDialogReady) return showResultView();
+
+    const std::uint8_t mode = passwordSettingMode;
+    if (mode > 2) return;
+    passwordSettingTitle->setText(qs(modeTitle(mode)));
+    original.title->setText(qs((mode == 1 ? Str::text("Original Password") : Str::text("Password")) + " : "));
+    newRow.title->setText(qs((mode == 0 ? Str::text("Password") : Str::text("New Password")) + " : "));
+    confirm.title->setText(qs(Str::text("Confirm Password") + " : "));
+    setRowsCollapsed(false);
+    for (Row* row : rows()) row->plain->hide();
+    buttonOK->setEnabled(false);
+    passwordErrorWarning->hide();
+    charLimitMsg->setText(qs(Msg::text("8-16 characters, no spaces")));
+    if (mode == 0) {
+        passwordSettingInfoText->setText(
+            qs(Msg::text("Once a password is set, the drive can only be accessed via Stelvane Body Trevallo.")));
+        setInfoTextCollapsed(false);
+        original.box->hide();
+        return;
+    }
+    if (mode == 1) {
+        setInfoTextCollapsed(true);
+    } else {
+        passwordSettingInfoText->setText(qs(Msg::text("Once password is removed, the drive will not be protected.")));
+        setInfoTextCollapsed(false);
+        newRow.box->hide();
+        confirm.box->hide();
+        charLimitMsg->hide();
+    }
+    attachForgotLink();
+    if (PasswordCheck::isPasswordAttemptLimitReached()) showLockOut();
+}
+
+void PasswordSettingViewController::viewWillAppear() {
+    Google4Analytics::sendScreenView("PWD Setting", "PasswordSettingViewController");
+}
+
+void PasswordSettingViewController::viewDidAppear() { window()->setTitle(""); }
+
+void PasswordSettingViewController::setInfoTextCollapsed(bool collapsed) { passwordSettingInfoText->setVisible(!collapsed); }
+
+void PasswordSettingViewController::setRowsCollapsed(bool collapsed) {
+    for (QWidget* part : {passwordSettingStackView, original.box, newRow.box, confirm.box,
+                          static_cast<QWidget*>(charLimitMsg), static_cast<QWidget*>(passwordErrorWarning)})
+        part->setHidden(collapsed);
+}
+
+void PasswordSettingViewController::showResultView() {
+    const bool done = passwordSettingState == kDialogDone;
+    passwordSettingTitle->setText(qs(modeTitle(passwordSettingMode)));
+    passwordSettingImage->setImage(NSImage::imageNamed(done ? "successIcon" : "failIcon"));
+    passwordSettingInfoText->setText(qs(done ? Str::text("Success") : Str::text("Fail")));
+    buttonCancel->hide();
+    setInfoTextCollapsed(false);
+    setRowsCollapsed(true);
+    view()->setFixedHeight(kResultHeight);
+}
+
+void PasswordSettingViewController::showLockOut() {
+    passwordForgotLabel->setText(qs(Str::text("Forgot Password?")));
+    passwordForgotLabel->show();
+    newRow.box->hide();
+    confirm.box->hide();
+    charLimitMsg->hide();
+    original.secure->setEnabled(false);
+    original.plain->setEnabled(false);
+    original.eye->setEnabled(false);
+    passwordErrorWarning->setText(qs(lockOutText()));
+    passwordErrorWarning->show();
+    setTextColor(*passwordErrorWarning, warningRed());
+}
+
+void PasswordSettingViewController::attachForgotLink() {
+    passwordForgotLabel->setEnabled(true);
+    NSClickGestureRecognizer::addGestureRecognizer(*passwordForgotLabel, *forgotPasswordEvent);
+}
+
+void PasswordSettingViewController::controlTextDidChange(NSTextField&) { validatePasswordFields(); }
+
+void PasswordSettingViewController::validatePasswordFields() {
+    for (Row* row : rows()) {
+        if (row->plain->isHidden()) row->plain->setStringValue(row->secure->stringValue());
+        else row->secure->setStringValue(row->plain->stringValue());
+    }
+    static const QRegularExpression foreign("[^A-Za-z0-9]");
+    auto isValidPassword = [](NSTextField& field) {
+        const bool bad = foreign.match(field.text()).hasMatch();
+        frameRed(field, bad);
+        return !bad && UnicodeText::characterCount(field.stringValue()) >= kMinimumLength;
+    };
+    bool valid = true;
+    for (Row* row : rows()) {
+        if (row->box->isHidden()) continue;
+        for (NSTextField* field : {static_cast<NSTextField*>(row->secure), row->plain}) {
+            if (UnicodeText::characterCount(field->stringValue()) > kMaximumLength) field->setStringValue(row->accepted);
+            else row->accepted = field->stringValue();
+        }
+        const bool secureValid = isValidPassword(*row->secure);
+        const bool plainValid = isValidPassword(*row->plain);
+        valid = valid && secureValid && plainValid;
+    }
+    buttonOK->setEnabled(valid);
+}
+
+void PasswordSettingViewController::togglePasswordVisibility(Row& row) {
+    const bool on = row.eye->image() == NSImage::imageNamed("password_on");
+    row.eye->setImage(NSImage::imageNamed(on ? "password_off" : "password_on"));
+    row.plain->setHidden(!row.plain->isHidden());
+    row.secure->setHidden(!row.secure->isHidden());
+}
+
+void PasswordSettingViewController::buttonOK_Click() {
+    if (passwordSettingState == kDialogDone || passwordSettingState == kDialogFailed) return MaintenanceDialog::close(*this);
+    if (passwordSettingState != kDialogReady || passwordSettingMode > 2) return;
+    std::string current = original.secure->stringValue();
+    std::string next = newRow.secure->stringValue();
+    std::string confirmation = confirm.secure->stringValue();
+    passwordErrorStatus = PasswordErrorStatus::OTHER_ERR;
+    passwordSettingResult = 0;
+    passwordSettingInfoText->setText(qs(Msg::text("Please wait...")));
+    setInfoTextCollapsed(false);
+    setRowsCollapsed(true);
+    passwordSettingImage->hide();
+    passwordSettingProgress->show();
+    passwordSettingProgress->startAnimation();
+    buttonOK->setEnabled(false);
+    buttonCancel->setEnabled(false);
+    passwordForgotLabel->setEnabled(false);
+    NSClickGestureRecognizer::removeGestureRecognizer(*passwordForgotLabel, *forgotPasswordEvent);
+    DispatchQueue::global(QoS::background)
+        .async([self = std::static_pointer_cast<PasswordSettingViewController>(shared_from_this()),
+                current = std::move(current), next = std::move(next), confirmation = std::move(confirmation)] {
+            self->runPasswordSetting(current, next, confirmation);
+        });
+}
+
+void PasswordSettingViewController::buttonCancel_Click() { MaintenanceDialog::close(*this); }
+
+void PasswordSettingViewController::forgotPasswordClicked() {
+    resetAllState = kDialogReady;
+    MaintenanceDialog::open(MaintenanceDialogKind::resetAll);
+    if (resetAllState != kDialogDone) return;
+    unlockResult = 0;
+    MaintenanceDialog::close(*this);
+}
+
+void PasswordSettingViewController::runPasswordSetting(std::string current, std::string next, std::string confirmation) {
+    passwordSettingResult = passwordSetting(current, next, confirmation);
+    handlePasswordSettingResult();
+}
+
+int PasswordSettingViewController::passwordSetting(const std::string& current, const std::string& next,
+                                                   const std::string& confirmation) {
+    const auto entries = trDevice().copy();
+    const int index = selectedDeviceIndex;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return -102;
+    const auto record = parametersForKey(entries[index].key());
+    if (!record) return -100;
+    const auto uid = readFields(*record, [](const DiskDriver_Parameter& r) { return r.UID; });
+    if (!uid) return -1;
+    currentUID().set(*uid);
+    const io_service_t service = deviceInfoManager().findDriverService(*uid);
+    if (!service) return -7;
+    const bool checked = [&] {
+        struct Release {
+            io_service_t service;
+            ~Release() { IOObjectRelease(service); }
+        } release{service};
+        return passwordSettingMode == 0 || checkPassword(service, current, currentCmdDic().get());
+    }();
+    const std::uint8_t mode = passwordSettingMode;
+    if (mode != 0) {
+        const int count = readFields(*record, [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
+        DispatchQueue::main().async([record, count, checked] {
+            changeFields(*record, [&](DiskDriver_Parameter& r) { r.passwordErrorCnt = checked ? 0 : count + 1; });
+        });
+        if (!checked) {
+            isPasswordErrorBefore = true;
+            onMain([count](PasswordSettingViewController& dialog) { dialog.showPasswordAttempts(count + 1); });
+            passwordErrorStatus = PasswordErrorStatus::ORIGINAL_PASSWORD_ERR;
+            return -2;
+        }
+        if (isPasswordErrorBefore.exchange(false) && mode == 1) {
+            onMain([](PasswordSettingViewController& dialog) { dialog.showPasswordVerified(); });
+            return 0;
+        }
+    }
+    if (mode != 2 && next != confirmation) {
+        passwordErrorStatus = PasswordErrorStatus::CONFIRM_PASSWORD_ERR;
+        return -3;
+    }
+    passwordErrorStatus = PasswordErrorStatus::OTHER_ERR;
+    if (mode == 0) return enablePassword(next);
+    if (mode == 1) return changePassword(current, next);
+    return disablePassword(current);
+}
+
+int PasswordSettingViewController::changePassword(const std::string& current, const std::string& next) {
+    const CommandDictionary commands = currentCmdDic().get();
+    const io_service_t service = serviceWithinBound();
+    if (!service) return -5;
+    const bool changed = [&] {
+        if (!checkPassword(service, current, commands)) return false;
+        auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes, bool required) {
+            const auto found = code(commands, name);
+            if (!found) return !required;
+            const bool written = NvUSBcmd::writeBytes(service, *found, bytes);
+            Clock::shared().sleepFor(kWritePause);
+            return written;
+        };
+        return write("QXR_CLEAN", std::vector<std::uint8_t>(next.size(), 0), false) &&
+               write("QXR_SET_PASSWORD", bytesOf(next), true) && write("QXR_LOCK_CARD", bytesOf(next), false) &&
+               checkPassword(service, next, commands);
+    }();
+    IOObjectRelease(service);
+    if (!changed) return -5;
+    Redetection::rebootAndRedetect(0ms, std::nullopt);
+    return 1;
+}
+
+int PasswordSettingViewController::disablePassword(const std::string& current) {
+    const CommandDictionary commands = currentCmdDic().get();
+    const io_service_t service = serviceWithinBound();
+    if (!service) return -6;
+    const bool accepted = checkPassword(service, current, commands);
+    const auto lockable = code(commands, "QXR_LOCKABLE");
+    if (accepted && lockable) {
+        forgetWatcherService();
+        NvUSBcmd::writeBytes(service, *lockable, bytesOf(current));
+    }
+    IOObjectRelease(service);
+    if (!accepted || !lockable) return -6;
+    Clock::shared().sleepFor(20ms);
+    const io_service_t back = awaitReturn();
+    const auto hidden = code(commands, "QXR_HIDDENSTORAGE");
+    if (!back || !hidden) return -6;
+    std::uint8_t answer[40] = {};
+    const bool read = readCommand(back, *hidden, answer, sizeof answer);
+    IOObjectRelease(back);
+    Clock::shared().sleepFor(150ms);
+    if (!read || answer[0] != 0) return -6;
+    Log::line("Reboot begin");
+    Redetection::AsyncFind(std::nullopt);
+    return 1;
+}
+
+// Written to the service found for currentUID, not to the one the USB
+// watcher matched last: with two cameras on the bus that may be the other one.
+int PasswordSettingViewController::enablePassword(const std::string& next) {
+    const CommandDictionary commands = currentCmdDic().get();
+    const auto lockable = code(commands, "QXR_LOCKABLE");
+    const io_service_t service = deviceInfoManager().findDriverService(currentUID().get());
+    if (!service || !lockable) {
+        if (service) IOObjectRelease(service);
+        return -4;
+    }
+    // The camera leaves the bus as it takes the password, so the write's own
+    // status may never come; its return and the check of the new password decide.
+    forgetWatcherService();
+    NvUSBcmd::writeBytes(service, *lockable, bytesOf(next));
+    IOObjectRelease(service);
+    Clock::shared().sleepFor(kWritePause);
+    const io_service_t back = awaitReturn();
+    if (!back) return -4;
+    Clock::shared().sleepFor(3s);
+    const bool accepted = checkPassword(back, next, commands);
+    IOObjectRelease(back);
+    if (!accepted) return -4;
+    Log::line("Reboot begin");
+    Redetection::AsyncFind(std::nullopt);
+    return 1;
+}
+
+void PasswordSettingViewController::handlePasswordSettingResult() {
+    const int result = passwordSettingResult;
+    Log::line("PasswordSetting = " + std::to_string(result));
+    if (result >= 0) return;
+    switch (passwordErrorStatus.load()) {
+        case PasswordErrorStatus::OTHER_ERR:
+            passwordSettingState = kDialogFailed;
+            return onMain([](PasswordSettingViewController& dialog) { dialog.showPasswordSettingFailed(); });
+        case PasswordErrorStatus::CONFIRM_PASSWORD_ERR:
+            return onMain([](PasswordSettingViewController& dialog) { dialog.showPasswordMismatch(); });
+        case PasswordErrorStatus::ORIGINAL_PASSWORD_ERR:
+            return onMain([](PasswordSettingViewController& dialog) { dialog.showIncorrectPassword(); });
+    }
+}
+
+void PasswordSettingViewController::showPasswordAttempts(int count) {
+    if (count == PasswordCheck::kAttemptLimit) {
+        passwordForgotLabel->setText(qs(Str::text("Forgot Password?")));
+        passwordForgotLabel->show();
+        passwordErrorWarning->setText(qs(lockOutText()));
+        original.secure->setEnabled(false);
+        original.plain->setEnabled(false);
+        original.eye->setEnabled(false);
+        return;
+    }
+    passwordErrorWarning->setText(
+        qs(Str::text("Incorrect password.") + " " + Str::text("Attempts") + ": " + std::to_string(count) + "\n(" +
+           Msg::text("5 consecutive failed attempts will require device erase. All your data, settings, and password "
+                     "will be deleted.") +
+           ")"));
+}
+
+void PasswordSettingViewController::showRowsAgain(const std::string& image) {
+    setRowsCollapsed(false);
+    passwordSettingProgress->hide();
+    buttonOK->setEnabled(false);
+    buttonCancel->setEnabled(true);
+    passwordSettingImage->setImage(NSImage::imageNamed(image));
+    passwordSettingImage->show();
+    attachForgotLink();
+}
+
+void PasswordSettingViewController::showIncorrectPassword() {
+    runMessageDialog(false, Str::text("Error"), Str::text("Incorrect password."));
+    showRowsAgain("lockIconPasswordEnter");
+    newRow.box->hide();
+    confirm.box->hide();
+    charLimitMsg->hide();
+    setTextColor(*passwordErrorWarning, warningRed());
+    if (passwordSettingMode == 1) setInfoTextCollapsed(true);
+    frameRed(*original.secure, true);
+    passwordSettingInfoText->setText(qs(Msg::text("Once password is removed, the drive will not be protected.")));
+}
+
+void PasswordSettingViewController::showPasswordMismatch() {
+    runMessageDialog(false, Str::text("Error"), Msg::text("Passwords do not match"));
+    showRowsAgain("lockIconPasswordEnter");
+    passwordErrorWarning->hide();
+    if (passwordSettingMode == 1) setInfoTextCollapsed(true);
+    if (passwordSettingMode == 0) original.box->hide();
+    frameRed(*confirm.secure, true);
+    passwordSettingInfoText->setText(
+        qs(Msg::text("Once a password is set, the drive can only be accessed via Stelvane Body Trevallo.")));
+}
+
+void PasswordSettingViewController::showPasswordVerified() {
+    runMessageDialog(true, Str::text("Success"), Str::text("Password verified!"));
+    showRowsAgain("lockIconPasswordEnter");
+    passwordErrorWarning->hide();
+    setInfoTextCollapsed(true);
+    newRow.secure->setStringValue("");
+    confirm.secure->setStringValue("");
+    newRow.secure->setFocus();
+}
+
+void PasswordSettingViewController::showPasswordSettingFailed() {
+    passwordSettingProgress->hide();
+    passwordSettingInfoText->setText(qs(Str::text("Fail")));
+    buttonOK->setEnabled(true);
+    buttonCancel->hide();
+    passwordSettingImage->setImage(NSImage::imageNamed("failIcon"));
+    passwordSettingImage->show();
+    attachForgotLink();
+}
