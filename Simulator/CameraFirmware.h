@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Simulator/CameraBattery.h"
+#include "Simulator/CameraClock.h"
 #include "Simulator/CameraProfile.h"
 #include "Simulator/CameraSettingsStore.h"
 #include "Simulator/CameraSecurity.h"
@@ -38,6 +39,7 @@ public:
     CameraStatusValues& statusValues() { return statusValues_; }
     CameraSettingsStore& settings() { return settings_; }
     CameraSecurity& security() { return security_; }
+    CameraClock& clock() { return clock_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
@@ -61,6 +63,7 @@ private:
     CameraStatusValues statusValues_;
     CameraSettingsStore settings_;
     CameraSecurity security_;
+    CameraClock clock_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

@@ -3,6 +3,7 @@
 #include "Stelvane_Body/Device/TimeLapseCodec.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +27,14 @@ Bytes terminated(const std::string& text) {
     Bytes bytes(text.begin(), text.end());
     bytes.push_back(0);
     return bytes;
+}
+
+// "+05:30": the camera takes any offset a computer may have (the time sync
+// sends the computer's own), also one that is none of its zones.
+bool isOffsetText(std::string_view text) {
+    const auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    return text.size() == 6 && (text[0] == '+' || text[0] == '-') && digit(1) && digit(2) && text[3] == ':' &&
+           digit(4) && digit(5);
 }
 
 VendorAnswer refused() {
@@ -74,7 +83,7 @@ CommandSetResponder::Handler CameraSettingsStore::timeZoneCommand() {
         if (command.kind == VendorCommand::Kind::Write) {
             const std::string offset(command.data.begin(),
                                      std::find(command.data.begin(), command.data.end(), std::uint8_t{0}));
-            if (!CameraProfile::isTimeZone(offset)) return refused();
+            if (!isOffsetText(offset)) return refused();
             timeZone_ = offset;
             return reply;
         }

@@ -13,7 +13,7 @@
 // The camera's recording settings: it starts with the profile's values and
 // keeps every value it is written, so the next read answers it. A setting
 // value is one little-endian 32-bit word, the time zone an offset text such
-// as "+08:00"; a value that is none of the setting's options is refused with
+// as "+08:00" (any well-formed one); a value that is none of the setting's options is refused with
 // a failed status and changes nothing.
 class CameraSettingsStore {
 public:

@@ -21,19 +21,16 @@ std::string& target() {
     return uid;
 }
 
-// Stores the id, then finds its camera from the stored value's copy and sends
-// through the service, which it releases.
-template <class Send>
-bool sendToCamera(const std::string& uid, Send&& send) {
+}  // namespace
+
+bool sendToCamera(const std::string& uid, const std::function<bool(io_service_t)>& send) {
     setSettingTargetUID(uid);
-    const io_service_t service = findCameraService(settingTargetUID());
+    const io_service_t service = findCameraService(uid);
     if (!service) return false;
     const bool sent = send(service);
     IOObjectRelease(service);
     return sent;
 }
-
-}  // namespace
 
 io_service_t findCameraService(const std::string& uid) {
     return deviceInfoManager().findDriverService(uid);

@@ -3,6 +3,7 @@
 #include "Platform/IOKit/IOKitLib.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The settings writes to a camera given by its unique id, shared by the
@@ -14,6 +15,11 @@ namespace CameraSettingWrites {
 // The driver service of the camera with this unique id (the caller releases
 // it), or 0. An empty id names no camera.
 io_service_t findCameraService(const std::string& uid);
+
+// Stores the id as the latest target, finds its camera by the caller's own
+// copy of the id (another thread may store a different target meanwhile) and
+// sends through the service, which it releases; false without a service.
+bool sendToCamera(const std::string& uid, const std::function<bool(io_service_t)>& send);
 
 // One value as a 32-bit little-endian word; a value outside 0 to 2^32 - 1 is
 // not sent.
