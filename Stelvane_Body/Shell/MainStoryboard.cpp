@@ -2,6 +2,9 @@
 
 #include "Platform/AppKit/NSStoryboard.h"
 #include "Stelvane_Body/Device/UserPermissionWindowController.h"
+#include "Stelvane_Body/Settings/SyncTimeWindowController.h"
+#include "Stelvane_Body/Settings/TimeLapseWarningWindowController.h"
+#include "Stelvane_Body/Settings/TimeLapseWindowController.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/AppDelegate.h"
 #include "Stelvane_Body/Shell/MainSplitView.h"
@@ -21,6 +24,9 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     PasswordEnterWindowController::registerScenes(storyboard);
     DiskFormatWindowControl::registerScene(storyboard);
     PasswordSettingWindowController::registerScene(storyboard);
+    SyncTimeWindowController::registerScene(storyboard);
+    TimeLapseWindowController::registerScene(storyboard);
+    TimeLapseWarningWindowController::registerScene(storyboard);
     // In the storyboard, opened by no code of the application.
     UserPermissionWindowController::registerScene(storyboard);
 }
