@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <memory>
+
 namespace {
 
 QEvent::Type drainEvent() {
@@ -24,11 +26,17 @@ MainQueueBridge::MainQueueBridge() {
 MainQueueBridge::~MainQueueBridge() { MainLoop::setDriver(nullptr); }
 
 void MainQueueBridge::wake() {
-    if (!drainPosted_.exchange(true)) QCoreApplication::postEvent(this, new QEvent(drainEvent()));
+    if (drainPosted_) return;
+    // Made before the flag is raised: the main thread reads the flag before it
+    // touches the event, so the event's making is ordered before its use by
+    // the flag itself, not only by Qt's queue (whose lock the race detector
+    // cannot see).
+    auto event = std::make_unique<QEvent>(drainEvent());
+    if (!drainPosted_.exchange(true)) QCoreApplication::postEvent(this, event.release());
 }
 
 void MainQueueBridge::customEvent(QEvent* event) {
-    if (event->type() != drainEvent()) return;
+    if (!drainPosted_ || event->type() != drainEvent()) return;
     drainPosted_ = false;  // work queued from here on posts again
     MainLoop::drain();
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <ranges>
 
 OSDefineMetaClassAndStructors(IOService, IORegistryEntry)
 
@@ -242,7 +241,8 @@ bool IOService::terminate(IOOptionBits options) {
     for (const auto& victim : victims) {
         for (auto* provider : terminatingProviders(*victim)) victim->willTerminate(provider, options);
     }
-    for (const auto& victim : victims | std::views::reverse) {
+    for (auto it = victims.rbegin(); it != victims.rend(); ++it) {
+        const auto& victim = *it;
         for (auto* provider : terminatingProviders(*victim)) {
             bool defer = false;
             victim->didTerminate(provider, options, &defer);

@@ -2,20 +2,34 @@
 
 #include "Stelvane_Body/Device/QXRCommandSets.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace {
 
-std::atomic<std::shared_ptr<const CommandSetCache>>& cache() {
-    static std::atomic<std::shared_ptr<const CommandSetCache>> current{std::make_shared<const CommandSetCache>()};
-    return current;
-}
+// The current cache behind a lock that is held only to copy or swap the
+// pointer, never while a cache is built or read.
+class CurrentCache {
+public:
+    std::shared_ptr<const CommandSetCache> load() const {
+        std::lock_guard lock(pointerMutex_);
+        return current_;
+    }
+    void store(std::shared_ptr<const CommandSetCache> cache) {
+        std::lock_guard lock(pointerMutex_);
+        current_.swap(cache);
+    }
+    // Writers copy, change and store one at a time, so no update is lost.
+    std::mutex& writerMutex() { return writerMutex_; }
 
-// Writers copy, change and swap; one at a time, so no update is lost.
-std::mutex& writerMutex() {
-    static std::mutex mutex;
-    return mutex;
+private:
+    mutable std::mutex pointerMutex_;
+    std::mutex writerMutex_;
+    std::shared_ptr<const CommandSetCache> current_ = std::make_shared<const CommandSetCache>();
+};
+
+CurrentCache& cache() {
+    static CurrentCache current;
+    return current;
 }
 
 CommandDictionary dictionaryFor(std::string_view setName) {
@@ -33,12 +47,12 @@ void QXRCommand::rebuildCommandCache() {
     auto rebuilt = std::make_shared<CommandSetCache>();
     for (const QXRCommandSets::CommandSet& set : QXRCommandSets::commandSets)
         rebuilt->insert_or_assign(std::string(set.name), dictionaryFor(set.name));
-    std::lock_guard lock(writerMutex());
+    std::lock_guard lock(cache().writerMutex());
     cache().store(std::move(rebuilt));
 }
 
 void QXRCommand::buildCommandDictionary(std::string_view setName) {
-    std::lock_guard lock(writerMutex());
+    std::lock_guard lock(cache().writerMutex());
     auto changed = std::make_shared<CommandSetCache>(*cache().load());
     changed->insert_or_assign(std::string(setName), dictionaryFor(setName));
     cache().store(std::move(changed));

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace QXRCommandSets {
 
@@ -351,11 +352,9 @@ consteval std::uint8_t codeIn(std::string_view set, Plan plan, std::string_view 
     throw "a command of the set has no code in its plan";
 }
 
-template <std::size_t N>
-consteval const CommandSet& earlier(const std::array<CommandSet, N>& sets, std::size_t built,
-                                    std::string_view name) {
+consteval std::size_t recipeBefore(std::size_t built, std::string_view name) {
     for (std::size_t i = 0; i < built; ++i)
-        if (sets[i].name == name) return sets[i];
+        if (data::recipes[i].name == name) return i;
     throw "a set is based on a set that does not come before it";
 }
 
@@ -375,29 +374,42 @@ consteval void remove(CommandSet& set, std::string_view name) {
     throw "a set drops a command its base does not have";
 }
 
-consteval auto expand() {
-    std::array<CommandSet, std::size(data::recipes)> sets{};
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        const data::Recipe& recipe = data::recipes[i];
-        CommandSet& set = sets[i];
-        set.name = recipe.name;
-        if (recipe.base == data::planCore) {
-            for (std::string_view name : core(recipe.plan)) add(set, name);
-        } else if (recipe.base != data::nothing) {
-            for (const Entry& e : earlier(sets, i, recipe.base).entries()) add(set, e.name);
-        }
-        for (const char* name : recipe.removed)
-            if (name) remove(set, name);
-        for (const char* name : recipe.added)
-            if (name) add(set, name);
-        for (std::size_t k = 0; k < set.size; ++k) {
-            set.slots[k].code = codeIn(set.name, recipe.plan, set.slots[k].name);
-            for (std::size_t j = 0; j < k; ++j)
-                if (set.slots[j].code == set.slots[k].code) throw "two commands of a set share a code";
-        }
+template <std::size_t I>
+consteval CommandSet expandSet();
+
+// Each set is a constant evaluation of its own, so that no compiler's limit
+// on the steps of one evaluation has to hold all of them at once.
+template <std::size_t I>
+inline constexpr CommandSet expanded = expandSet<I>();
+
+template <std::size_t I>
+consteval CommandSet expandSet() {
+    constexpr const data::Recipe& recipe = data::recipes[I];
+    CommandSet set;
+    set.name = recipe.name;
+    if constexpr (recipe.base == data::planCore) {
+        for (std::string_view name : core(recipe.plan)) add(set, name);
+    } else if constexpr (recipe.base != data::nothing) {
+        for (const Entry& e : expanded<recipeBefore(I, recipe.base)>.entries()) add(set, e.name);
     }
-    return sets;
+    for (const char* name : recipe.removed)
+        if (name) remove(set, name);
+    for (const char* name : recipe.added)
+        if (name) add(set, name);
+    for (std::size_t k = 0; k < set.size; ++k) {
+        set.slots[k].code = codeIn(set.name, recipe.plan, set.slots[k].name);
+        for (std::size_t j = 0; j < k; ++j)
+            if (set.slots[j].code == set.slots[k].code) throw "two commands of a set share a code";
+    }
+    return set;
 }
+
+template <std::size_t... I>
+consteval auto expandAll(std::index_sequence<I...>) {
+    return std::array<CommandSet, sizeof...(I)>{expanded<I>...};
+}
+
+consteval auto expand() { return expandAll(std::make_index_sequence<std::size(data::recipes)>{}); }
 
 consteval auto expandAliases() {
     std::array<CommandSet, std::size(data::aliasRules)> sets{};
