@@ -58,16 +58,21 @@ TEST(CheckWebsiteTest, OnlyAnAnswer200Counts) {
     FakeCloud::Answer slow = FakeCloud::Answer::text("", 200);
     slow.delay = 500ms;
     site.serveFile("/slow", slow);
+    // Time-outs are on the wall clock: a short one only where the answer is
+    // late by design, so that a busy machine cannot make a prompt answer late.
+    constexpr auto kAmple = 30s;
+    constexpr auto kShort = 100ms;
     struct Case {
         std::optional<std::string> address;  // none: no probe could be made
         bool expected;
+        Duration timeout = kAmple;
     };
     const Case cases[] = {
         {site.url("/empty"), true},
         {site.url("/page"), true},
         {site.url("/missing"), false},  // 404
         {site.url("/moved"), false},
-        {site.url("/slow"), false},  // later than the time-out
+        {site.url("/slow"), false, kShort},  // later than the time-out
         {"http://127.0.0.1:1/", false},  // no connection
         {std::nullopt, false},
     };
@@ -76,7 +81,7 @@ TEST(CheckWebsiteTest, OnlyAnAnswer200Counts) {
         std::optional<URLRequest> probe;
         if (c.address) {
             probe.emplace(*URL::parse(*c.address));
-            probe->timeoutInterval = 100ms;
+            probe->timeoutInterval = c.timeout;
         }
         std::optional<bool> answered;
         bool onMainThread = true;
