@@ -2,18 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QEvent>
-
-#include <memory>
-
-namespace {
-
-QEvent::Type drainEvent() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-}  // namespace
+#include <QMetaObject>
 
 MainQueueBridge::MainQueueBridge() {
     auto* dispatcher = QAbstractEventDispatcher::instance();
@@ -26,17 +15,12 @@ MainQueueBridge::MainQueueBridge() {
 MainQueueBridge::~MainQueueBridge() { MainLoop::setDriver(nullptr); }
 
 void MainQueueBridge::wake() {
-    if (drainPosted_) return;
-    // Made before the flag is raised: the main thread reads the flag before it
-    // touches the event, so the event's making is ordered before its use by
-    // the flag itself, not only by Qt's queue (whose lock the race detector
-    // cannot see).
-    auto event = std::make_unique<QEvent>(drainEvent());
-    if (!drainPosted_.exchange(true)) QCoreApplication::postEvent(this, event.release());
+    // Qt makes the queued call's event itself: every event filter that looks
+    // at it reads what Qt wrote, and the flag orders the rest.
+    if (!drainPosted_.exchange(true)) QMetaObject::invokeMethod(this, &MainQueueBridge::drainQueued, Qt::QueuedConnection);
 }
 
-void MainQueueBridge::customEvent(QEvent* event) {
-    if (!drainPosted_ || event->type() != drainEvent()) return;
+void MainQueueBridge::drainQueued() {
     drainPosted_ = false;  // work queued from here on posts again
     MainLoop::drain();
 }

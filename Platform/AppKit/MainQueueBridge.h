@@ -17,9 +17,8 @@ public:
 
     void wake() override;
 
-protected:
-    void customEvent(QEvent* event) override;
-
 private:
+    void drainQueued();
+
     std::atomic<bool> drainPosted_{false};
 };
