@@ -54,6 +54,16 @@ void CameraSettingsStore::answer(CommandSetResponder& commands, std::span<const 
         commands.on(commandName(setting),
                     setting == EnumSettings::TIME_ZONE ? timeZoneCommand() : settingCommand(setting));
     }
+    commands.on("QXR_RESET", [this](const VendorCommand& command) {
+        if (command.kind == VendorCommand::Kind::Write) resetToDefaults();
+        return VendorAnswer{};
+    });
+}
+
+void CameraSettingsStore::resetToDefaults() {
+    std::lock_guard lock(mutex_);
+    settings_ = profile_.settings;
+    timeZone_ = profile_.timeZone;
 }
 
 CommandSetResponder::Handler CameraSettingsStore::settingCommand(EnumSettings setting) {

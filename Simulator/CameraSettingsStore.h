@@ -14,7 +14,8 @@
 // keeps every value it is written, so the next read answers it. A setting
 // value is one little-endian 32-bit word, the time zone an offset text such
 // as "+08:00" (any well-formed one); a value that is none of the setting's options is refused with
-// a failed status and changes nothing.
+// a failed status and changes nothing. The reset command puts the profile's
+// values back.
 class CameraSettingsStore {
 public:
     explicit CameraSettingsStore(const CameraProfile& profile);
@@ -25,6 +26,7 @@ public:
     // -1 for a setting the camera has no value for.
     std::int64_t setting(EnumSettings setting) const;
     std::optional<std::string> timeZone() const;
+    void resetToDefaults();
 
 private:
     CommandSetResponder::Handler settingCommand(EnumSettings setting);

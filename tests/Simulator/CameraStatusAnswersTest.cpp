@@ -1,6 +1,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Simulator/CameraFirmware.h"
+#include "Simulator/CameraStatusValues.h"
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
 
@@ -135,6 +136,29 @@ TEST_F(CameraStatusAnswersTest, AVolumeReportsTheFreeBytesItsCameraHas) {
               std::nullopt);
     host.unplug(*camera);
     EXPECT_NE(url->volumeAvailableCapacity(), 1234) << "an unplugged camera's folder is only a folder";
+}
+
+TEST_F(CameraStatusAnswersTest, TheResetCommandPutsTheProfilesSettingsBack) {
+    const auto camera = firmware("QXRKEV");
+    const auto& defaults = camera->profile().settings;
+    int changed = 0;
+    for (const auto& [setting, value] : defaults) {
+        const auto name = std::string(commandName(setting));
+        if (!QXRCommand::commandDictionary(camera->setName()).value().contains(name) ||
+            std::ranges::count(CameraStatusValues::kHeldSettings, setting))
+            continue;
+        for (std::uint32_t other = 0; other < 8; ++other) {
+            if (other == value || !camera->profile().isOption(setting, other)) continue;
+            write(*camera, name, {static_cast<std::uint8_t>(other)});
+            ASSERT_EQ(camera->settings().setting(setting), other);
+            ++changed;
+            break;
+        }
+    }
+    ASSERT_GT(changed, 2);
+    write(*camera, "QXR_RESET", {1});
+    for (const auto& [setting, value] : defaults)
+        if (!std::ranges::count(CameraStatusValues::kHeldSettings, setting)) EXPECT_EQ(camera->settings().setting(setting), value) << static_cast<int>(setting);
 }
 
 }  // namespace
