@@ -24,6 +24,9 @@
 #include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingChange.h"
 #include "Stelvane_Body/Settings/SettingsRowView.h"
+#include "Stelvane_Body/Settings/StealthModeViewController.h"
+#include "Stelvane_Body/Settings/TimeLapseViewController.h"
+#include "Stelvane_Body/Settings/TimeLapseWarningViewController.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
@@ -629,8 +632,36 @@ void SettingsViewController::openSyncTimeDialog() {
     if (runDialog(kSyncTimeDialog)) reloadSettingPage();
 }
 
-void SettingsViewController::openStealthModeDialog() { runDialog(kStealthModeDialog); }
+void SettingsViewController::openStealthModeDialog() {
+    runDialog(kStealthModeDialog, [this](NSViewController* content) {
+        if (auto* dialog = dynamic_cast<StealthModeViewController*>(content)) {
+            dialog->deviceParam = deviceParam;
+            dialog->cmdDic = cmdDic;
+        }
+    });
+}
 
-void SettingsViewController::openTimeLapseDialog() { runDialog(kTimeLapseDialog); }
+void SettingsViewController::openTimeLapseDialog() {
+    runDialog(kTimeLapseDialog, [this](NSViewController* content) {
+        if (auto* dialog = dynamic_cast<TimeLapseViewController*>(content)) {
+            dialog->curUID = curUID;
+            dialog->deviceParam = deviceParam;
+            dialog->cmdDic = cmdDic;
+            dialog->delegate = std::dynamic_pointer_cast<SettingsViewController>(shared_from_this());
+        }
+    });
+}
 
-void SettingsViewController::openTimeLapseWarning() { runDialog(kTimeLapseWarning); }
+void SettingsViewController::openTimeLapseWarning() {
+    runDialog(kTimeLapseWarning, [this](NSViewController* content) {
+        auto* warning = dynamic_cast<TimeLapseWarningViewController*>(content);
+        if (!warning) return;
+        const std::weak_ptr<NSObject> weak = weak_from_this();
+        warning->clickOKClosure = [weak, this] {
+            if (weak.lock()) timeLapseWarningAccepted();
+        };
+        warning->clickCancleClosure = [weak, this] {
+            if (weak.lock()) timeLapseWarningCancelled();
+        };
+    });
+}

@@ -11,6 +11,7 @@
 #include "Stelvane_Body/Settings/SettingsRowRules.h"
 #include "Stelvane_Body/Settings/TableViewButtonDelegate.h"
 #include "Stelvane_Body/Settings/TableViewComboBoxDelegate.h"
+#include "Stelvane_Body/Settings/TimeLapseWindowControllerDelegate.h"
 
 #include <functional>
 #include <map>
@@ -39,7 +40,8 @@ class SettingsViewController : public NSViewController,
                                public NSTableViewDataSource,
                                public NSTableViewDelegate,
                                public TableViewComboBoxDelegate,
-                               public TableViewButtonDelegate {
+                               public TableViewButtonDelegate,
+                               public TimeLapseWindowControllerDelegate {
 public:
     static constexpr const char* kIdentifier = "SettingsViewController";
     // The dialogs the page opens, by their storyboard identifiers.
@@ -99,7 +101,7 @@ public:
     void radioButtonChange(int tag);
     void recordingModeRadioButtonChange(int tag);
     void writeTimeLapseState();
-    void timeLapseSettingDidChange();
+    void timeLapseSettingDidChange() override;
     void lockBtn_Click();
 
     void popUpButtonDidChange(int index, const std::string& identifier, const std::string& title) override;

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSStoryboard.h"
 #include "Stelvane_Body/Device/UserPermissionWindowController.h"
+#include "Stelvane_Body/Settings/StealthModeWindowController.h"
 #include "Stelvane_Body/Settings/SyncTimeWindowController.h"
 #include "Stelvane_Body/Settings/TimeLapseWarningWindowController.h"
 #include "Stelvane_Body/Settings/TimeLapseWindowController.h"
@@ -24,6 +25,7 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     PasswordEnterWindowController::registerScenes(storyboard);
     DiskFormatWindowControl::registerScene(storyboard);
     PasswordSettingWindowController::registerScene(storyboard);
+    StealthModeWindowController::registerScene(storyboard);
     SyncTimeWindowController::registerScene(storyboard);
     TimeLapseWindowController::registerScene(storyboard);
     TimeLapseWarningWindowController::registerScene(storyboard);

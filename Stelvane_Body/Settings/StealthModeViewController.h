@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/AppKit/NSTableViewDataSource.h"
+#include "Platform/AppKit/NSTableViewDelegate.h"
+#include "Platform/AppKit/NSViewController.h"
+#include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Device/sDeviceParam.h"
+#include "Stelvane_Body/Settings/Settings.h"
+#include "Stelvane_Body/Settings/TableViewComboBoxDelegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NSTableView;
+class QPushButton;
+
+// The stealth mode dialog: the selected camera's stealth mode, LED
+// indicator, buzzer and vibrator as OFF/ON pop-ups. A choice is written to
+// the camera at once, one command each; while stealth mode is on, the other
+// three show OFF and cannot be changed (their stored values stay as they are).
+class StealthModeViewController : public NSViewController,
+                                  public NSTableViewDataSource,
+                                  public NSTableViewDelegate,
+                                  public TableViewComboBoxDelegate {
+public:
+    // Outlets.
+    NSTableView* stealthModeTableView = nullptr;
+    QPushButton* buttonOK = nullptr;
+
+    // Set by the opener: the selected camera's settings (its record's own
+    // instance) and its command dictionary.
+    std::shared_ptr<sDeviceParam> deviceParam;
+    CommandDictionary cmdDic;
+
+    std::vector<Settings> dataSource;
+    bool lockFlag = false;
+    int stealthIndex = -1;  // the stealth value shown when its cell was last made
+
+    long numberOfRowsInTableView(NSTableView& tableView) override;
+    QWidget* tableViewViewForTableColumn(NSTableView& tableView, NSTableColumn& column, long row) override;
+    void popUpButtonDidChange(int index, const std::string& identifier, const std::string& title) override;
+    void popUpButtonImageTapped(const std::string&) override {}
+
+    void buttonOK_Click();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+
+private:
+    void buildRows();
+    void applyChange(int index, const std::string& identifier);
+    void showFailure(const std::string& action, const std::string& label);
+};
