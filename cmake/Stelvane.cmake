@@ -76,12 +76,9 @@ function(stelvane_application)
   endif()
 endfunction()
 
-# One test program for each folder under tests/ that holds .cpp files. A
-# program links the library its folder mirrors; tests/fixtures/TestMain.cpp is
-# every program's main, the rest of tests/fixtures is for the programs that
-# need the whole system (benchmarks link them too, with a main of their own).
-function(stelvane_tests)
-  include(GoogleTest)
+# tests/fixtures/TestMain.cpp is every test program's main; the rest of
+# tests/fixtures is for the programs that need the whole system.
+function(stelvane_test_fixtures)
   # Debian ships cpp-httplib as a library built with TLS support; the header must agree.
   find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
   add_library(CppHttplib INTERFACE)
@@ -101,6 +98,14 @@ function(stelvane_tests)
   add_library(TestFixtures STATIC ${fixtures})
   target_include_directories(TestFixtures PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(TestFixtures PUBLIC GTest::gtest GTest::gmock CppHttplib StelvaneBodyCore Simulator QXRSCSIDriver Platform)
+endfunction()
+
+# One test program for each folder under tests/ that holds .cpp files. A
+# program links the library its folder mirrors and the test fixtures
+# (benchmarks link them too, with a main of their own).
+function(stelvane_tests)
+  include(GoogleTest)
+  stelvane_test_fixtures()
 
   file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   list(FILTER all_tests EXCLUDE REGEX "/tests/fixtures/")
@@ -141,5 +146,23 @@ function(stelvane_benchmarks)
     get_filename_component(bench_name ${bench} NAME_WE)
     add_executable(bench_${bench_name} ${bench})
     target_link_libraries(bench_${bench_name} PRIVATE TestFixtures benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# One libFuzzer program for each .cpp in fuzz/, over the helpers of fuzz/support
+# and the test fixtures; each runs on virtual time, as the tests do.
+function(stelvane_fuzzers)
+  stelvane_test_fixtures()
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/support/*.cpp)
+  # Objects, not an archive: libFuzzer only looks its initialiser up weakly.
+  add_library(FuzzSupport OBJECT ${support})
+  target_link_libraries(FuzzSupport PUBLIC TestFixtures)
+  file(GLOB targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(target ${targets})
+    get_filename_component(name ${target} NAME_WE)
+    add_executable(fuzz_${name} ${target})
+    target_link_libraries(fuzz_${name} PRIVATE FuzzSupport)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
 endfunction()
