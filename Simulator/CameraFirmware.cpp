@@ -36,8 +36,10 @@ CameraFirmware::CameraFirmware(CameraProfile profile)
       battery_(profile_.document.value("battery", nlohmann::json::object())),
       statusValues_(profile_),
       settings_(profile_),
-      security_(profile_) {
+      security_(profile_),
+      flasher_(profile_) {
     answerIdentity();
+    flasher_.answer(commands_);
     answerSettings();
     answerLabels();
     answerStates();
@@ -76,6 +78,7 @@ std::shared_ptr<VirtualCamera> CameraFirmware::makeCamera() {
 
 void CameraFirmware::prepareVolume(const std::filesystem::path& volume) {
     security_.setVolume(volume);
+    flasher_.setVolume(volume);
     for (const auto& folder : profile_.volumeFolders) std::filesystem::create_directories(volume / folder);
 }
 

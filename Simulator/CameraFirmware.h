@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Simulator/CameraBattery.h"
 #include "Simulator/CameraClock.h"
+#include "Simulator/CameraFlasher.h"
 #include "Simulator/CameraProfile.h"
 #include "Simulator/CameraSettingsStore.h"
 #include "Simulator/CameraSecurity.h"
@@ -40,6 +41,7 @@ public:
     CameraSettingsStore& settings() { return settings_; }
     CameraSecurity& security() { return security_; }
     CameraClock& clock() { return clock_; }
+    CameraFlasher& flasher() { return flasher_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
@@ -64,6 +66,7 @@ private:
     CameraSettingsStore settings_;
     CameraSecurity security_;
     CameraClock clock_;
+    CameraFlasher flasher_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

@@ -85,17 +85,28 @@ std::optional<std::string> DeviceInfoManager::registryProperty(io_registry_entry
 
 // Each try searches the registry afresh: the first partition, then the whole disk.
 std::optional<DeviceInfoManager::Mounted> DeviceInfoManager::mounted(const std::string& serial, int depth) const {
+    const io_service_t service = findDriverService(serial);
+    if (!service) return std::nullopt;
+    auto found = mountedOf(service, depth);
+    IOObjectRelease(service);
+    return found;
+}
+
+std::optional<DeviceInfoManager::Mounted> DeviceInfoManager::mountedOf(io_registry_entry_t service, int depth) const {
+    const auto bsdName = registryProperty(service, "BSD Name");
+    if (!bsdName) return std::nullopt;
     for (; depth < 2; ++depth) {
-        const io_service_t service = findDriverService(serial);
-        if (!service) return std::nullopt;
-        const auto bsdName = registryProperty(service, "BSD Name");
-        IOObjectRelease(service);
-        if (!bsdName) return std::nullopt;
         const std::string device = "/dev/" + *bsdName + (depth == 1 ? "" : "s1");
         char volume[128] = {};
         if (volumePathForBSDName(device.c_str(), volume)) return Mounted{device, volume};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> DeviceInfoManager::volumePathOfService(io_registry_entry_t service) const {
+    auto found = mountedOf(service, 0);
+    if (!found) return std::nullopt;
+    return found->volumePath;
 }
 
 std::optional<std::string> DeviceInfoManager::volumePath(const std::string& serial, int depth) const {

@@ -18,6 +18,8 @@ public:
     // 1); absent beyond. The device path that led to it becomes the camera's
     // QXRModel.mountPoint, on the main thread.
     std::optional<std::string> volumePath(const std::string& serial, int depth = 0) const;
+    // The same for a driver service in hand (a camera without a unique serial).
+    std::optional<std::string> volumePathOfService(io_registry_entry_t service) const;
     // The same search, answering the device path ("/dev/diskNs1", "/dev/diskN").
     std::optional<std::string> devicePath(const std::string& serial, int depth = 0) const;
     // The driver service of the camera with this serial or unique id, which
@@ -38,6 +40,7 @@ private:
         std::string volumePath;
     };
     std::optional<Mounted> mounted(const std::string& serial, int depth) const;
+    std::optional<Mounted> mountedOf(io_registry_entry_t service, int depth) const;
 };
 
 // The shared instance.

@@ -14,6 +14,7 @@
 #include "Stelvane_Body/Tools/DiskFormatWindowControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/PasswordSettingWindowController.h"
+#include "Stelvane_Body/Update/FWUpgradeWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     storyboard.setApplicationDelegate([] { return std::make_shared<AppDelegate>(); });
@@ -29,6 +30,7 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     SyncTimeWindowController::registerScene(storyboard);
     TimeLapseWindowController::registerScene(storyboard);
     TimeLapseWarningWindowController::registerScene(storyboard);
+    FWUpgradeWindowController::registerScene(storyboard);
     // In the storyboard, opened by no code of the application.
     UserPermissionWindowController::registerScene(storyboard);
 }

@@ -1,0 +1,199 @@
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Update/FWUpgradeViewController.h"
+#include "Stelvane_Body/Update/FWUpgradeWindowController.h"
+#include "Stelvane_Body/Update/FirmwareManager.h"
+#include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/FakeCloud.h"
+#include "tests/fixtures/Screens.h"
+#include "tests/fixtures/TemporaryFolder.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Stelvane_Body/Shell/AppConfiguration.h"
+
+#include <QLabel>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kToken = "upgrade-test-token";
+constexpr const char* kProfile = "KV7426";
+constexpr const char* kImagePath = "/objects/FWKV7426.bin";
+
+struct Seen {
+    std::string question;
+    bool cancelShown = false;
+    std::uint8_t state = 0;
+    int code = 0;
+};
+
+// The cloud and the user's folders of the whole test program: the process's
+// firmware manager is made once, from the settings found on first use.
+struct Environment {
+    TemporaryFolder home;
+    FakeCloud* cloud = nullptr;
+    Environment() {
+        setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        cloud = &FakeCloud::keepUntilTheTestsEnd(std::make_unique<FakeCloud>(kToken));
+        const fs::path settings = home.path() / "config" / AppConfiguration::applicationIdentifier();
+        fs::create_directories(settings);
+        std::ofstream(settings / "AppConfiguration.json")
+            << nlohmann::json{{"cloudServiceEndpoint", cloud->endpoint()}, {"cloudServiceToken", kToken}}.dump();
+    }
+};
+
+Environment& environment() {
+    static Environment shared;
+    return shared;
+}
+
+class FWUpgradeDialogTest : public MaintenanceFixture {
+protected:
+    static void SetUpTestSuite() {
+        environment();
+        MaintenanceFixture::SetUpTestSuite();
+        FWUpgradeWindowController::registerScene(NSStoryboard::storyboardWithName("Main"));
+    }
+
+    FakeCloud& cloud() { return *environment().cloud; }
+
+    std::shared_ptr<VirtualCamera> plugUpgradable() {
+        auto camera = plugRegistered(kProfile);
+        firmware().flasher().setRestart([this, weak = std::weak_ptr(camera)] {
+            if (auto plugged = weak.lock()) reEnumerator.reboot(plugged, CameraSecurity::kReEnumerationTime);
+        });
+        return camera;
+    }
+    // The cloud's newest image of the camera: `contents` behind a link with this checksum.
+    void serveImage(const std::string& contents, const std::string& checksum, const std::string& link = "") {
+        cloud().answer("/v1/api/generateLink", kProfile,
+                       FakeCloud::Answer::json({{"code", 200},
+                                                {"result",
+                                                 {{"url", link.empty() ? cloud().url(kImagePath) : link},
+                                                  {"checksum", checksum}}}}));
+        cloud().serveFile(kImagePath, FakeCloud::Answer::text(contents));
+    }
+    static std::string md5(const std::string& contents) {
+        TemporaryFolder folder;
+        std::ofstream(folder.path() / "image", std::ios::binary) << contents;
+        return *FirmwareManager::calculateChecksum(folder.path() / "image");
+    }
+
+    static FWUpgradeViewController* shownDialog() {
+        const auto& window = MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade);
+        return window ? dynamic_cast<FWUpgradeViewController*>(window->contentViewController().get()) : nullptr;
+    }
+    static Seen look(const std::string& screen) {
+        FWUpgradeViewController& dialog = *shownDialog();
+        saveScreen(*MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade), screen);
+        return {dialog.FWUpgradeQuestion->text().toStdString(), dialog.buttonCancel->isVisible(), fwUpgradeState,
+                dialog.upgradeResult};
+    }
+    // As the status row's upgrade button opens it; OK pressed. Then the
+    // result, failed in place or in the reopened dialog, is looked at and
+    // OK pressed there.
+    Seen upgradeAndLook(Duration within) {
+        currentCmdDic().set(commandsOf(firmware()));
+        latestFirmwareVersion().set("2.0.1");
+        fwUpgradeState = kDialogReady;
+        std::optional<Seen> seen;
+        whenModal([this] {
+            asked = look("FWUpgradeDialog-question");
+            shownDialog()->buttonOK->click();
+            busy = look("FWUpgradeDialog-progress");
+        });
+        const auto until = Clock::shared().now() + within;
+        std::function<void()> poll = [&] {
+            NSWindow* modal = modalWindow();
+            auto* dialog = modal ? dynamic_cast<FWUpgradeViewController*>(modal->contentViewController().get()) : nullptr;
+            if (dialog && fwUpgradeState != kDialogReady && dialog->buttonOK->isVisible()) {
+                seen = look(fwUpgradeState == kDialogDone ? "FWUpgradeDialog-success" : "FWUpgradeDialog-fail");
+                dialog->buttonOK->click();
+                return;
+            }
+            if (Clock::shared().now() < until) DispatchQueue::main().asyncAfter(1s, poll);
+        };
+        DispatchQueue::main().asyncAfter(1s, poll);
+        MaintenanceDialog::open(MaintenanceDialogKind::fwUpgrade);
+        MainLoop::runUntil([&] { return seen.has_value() || Clock::shared().now() >= until; }, within + 5s);
+        MainLoop::runFor(1s);
+        return seen.value_or(Seen{"(no result)"});
+    }
+
+    Seen asked;
+    Seen busy;
+};
+
+TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVersion) {
+    const auto camera = plugUpgradable();
+    const std::string image = CameraFlasher::image(kProfile, "2.0.1");
+    serveImage(image, md5(image));
+
+    const Seen seen = upgradeAndLook(10min);
+    EXPECT_EQ(asked.question, "Latest FW Ver: 2.0\nDo you want to upgrade now?");
+    EXPECT_TRUE(asked.cancelShown);
+    EXPECT_EQ(busy.question, "Downloading...");
+    EXPECT_EQ(seen.question, "Success");
+    EXPECT_FALSE(seen.cancelShown);
+    EXPECT_EQ(firmware().flasher().status(), CameraFlasher::Status::flashed);
+    EXPECT_EQ(firmware().flasher().version(), "2.0.1");
+    EXPECT_TRUE(MainLoop::runUntil(
+        [&] {
+            const auto record = parametersForKey(serialOf(*camera));
+            return record && readFields(*record, [](const DiskDriver_Parameter& r) { return r.FWVersion; }) == "2.0.1";
+        },
+        2min))
+        << "the camera's record holds the new version";
+    EXPECT_EQ(FileManager::defaultManager().contents(host.volumeFolder(*camera) / "FWKV7426.bin"), image);
+}
+
+TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware) {
+    const auto camera = plugUpgradable();
+    const std::string image = CameraFlasher::image(kProfile, "2.0.1");
+    auto cutOff = FakeCloud::Answer::text(image);
+    cutOff.cutOffAfter = 10;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int code;
+    };
+    const Case cases[] = {
+        {"cloud unreachable",
+         [&] { cloud().answer("/v1/api/generateLink", kProfile, FakeCloud::Answer::text("down", 503)); }, -500},
+        {"truncated download",
+         [&] {
+             serveImage(image, "");
+             cloud().serveFile(kImagePath, cutOff);
+         },
+         -500},
+        {"checksum mismatch", [&] { serveImage(image, std::string(32, 'a')); }, -500},
+        {"http link", [&] { serveImage(image, md5(image), "http://files.velmora.example/FWKV7426.bin"); }, -500},
+        {"not an image", [&] { serveImage("garbage", md5("garbage")); }, -5},
+        {"copy fails",
+         [&] {
+             serveImage(image, md5(image));
+             // A folder where the image goes: the copy tool cannot put a file there.
+             fs::remove(host.volumeFolder(*camera) / "FWKV7426.bin");
+             fs::create_directories(host.volumeFolder(*camera) / "FWKV7426.bin" / "taken");
+         },
+         -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const Seen seen = upgradeAndLook(2min);
+        EXPECT_EQ(seen.question, "Upgrade failed");
+        EXPECT_EQ(seen.state, kDialogFailed);
+        EXPECT_EQ(seen.code, c.code);
+        EXPECT_EQ(firmware().flasher().version(), firmware().profile().firmware);
+        MainLoop::runFor(1s);
+    }
+}
+
+}  // namespace
