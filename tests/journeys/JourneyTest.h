@@ -1,0 +1,167 @@
+#pragma once
+
+#include "Platform/AppKit/AuthorizationPanel.h"
+#include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSCollectionView.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Platform/AppKit/NSTableView.h"
+#include "Platform/AppKit/NSView.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/MainLoop.h"
+#include "Simulator/CameraFirmware.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Shell/AssetCatalog.h"
+#include "Stelvane_Body/Shell/LeftSplitViewController.h"
+#include "Stelvane_Body/Shell/LeftSplitViewItems.h"
+#include "Stelvane_Body/Shell/MainSplitView.h"
+#include "Stelvane_Body/Shell/MainStoryboard.h"
+#include "Stelvane_Body/Shell/RightSplitViewController.h"
+#include "Stelvane_Body/Shell/RightViewContainer.h"
+#include "Stelvane_Body/Status/StatusTableViewCell.h"
+#include "Stelvane_Body/Status/StatusViewController.h"
+#include "tests/Stelvane_Body/Shell/StartUpFixture.h"
+#include "tests/fixtures/Screens.h"
+#include "tests/fixtures/TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The whole application launched on a simulated Mac as a person starts it,
+// and a journey through its main window: clicks and typing on its widgets,
+// a screen saved at each step, on the virtual clock.
+class JourneyTest : public StartUpTest {
+protected:
+    static constexpr const char* kAdministratorPassword = "stelvane";
+    enum class Page { status = 0, settings = 1, tools = 2 };
+
+    JourneyTest() {
+        environment.set("XDG_DATA_HOME", (home.path() / "data").string());
+        environment.set("XDG_CONFIG_HOME", (home.path() / "config").string());
+        mac.bundle.install();
+        Authorization::setPrompt(AuthorizationPanel::prompt(
+            "admin", [](const std::string& name, const std::string& password) {
+                return name == "admin" && password == kAdministratorPassword;
+            }));
+    }
+    // The application's registries outlive its run: the next journey starts without cameras.
+    ~JourneyTest() override {
+        for (const auto& firmware : firmwares)
+            if (auto camera = cameraOf(*firmware); camera && mac.host.isPlugged(*camera)) mac.host.unplug(*camera);
+        mac.host.settle();
+        MainLoop::runFor(std::chrono::seconds(1));
+        deviceModelList().clear();
+        trDevice().change([](std::vector<TrDeviceEntry>& entries) { entries.clear(); });
+        SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
+        PlugInDeviceCnt().change([](int& count) { count = 0; });
+        MainLoop::runUntilIdle();
+    }
+
+    // Launches the application, runs the journey once it is up, then quits it.
+    void launch(const std::function<void()>& journey) {
+        AssetCatalog::registerAssets();
+        MainStoryboard::registerScenes(NSStoryboard::storyboardWithName("Main"));
+        DispatchQueue::main().async([journey] {
+            journey();
+            NSApplication::shared().terminate();
+        });
+        EXPECT_EQ(NSApplication::shared().run(), 0);
+    }
+
+    // A camera of the profile plugged into the Mac, its volume prepared.
+    std::shared_ptr<CameraFirmware> plug(const std::string& profile) {
+        auto firmware = std::make_shared<CameraFirmware>(CameraProfile::named(profile));
+        auto camera = firmware->makeCamera();
+        cameras.push_back(camera);
+        firmwares.push_back(firmware);
+        mac.host.plug(camera);
+        firmware->prepareVolume(mac.host.volumeFolder(*camera));
+        return firmware;
+    }
+    std::shared_ptr<VirtualCamera> cameraOf(const CameraFirmware& firmware) const {
+        for (const auto& camera : cameras)
+            if (camera->identity().serialNumber == firmware.profile().serial) return camera;
+        return nullptr;
+    }
+    void unplug(const CameraFirmware& firmware) {
+        mac.host.unplug(*cameraOf(firmware));
+        mac.host.settle();
+    }
+
+    // Serves the application until `done` holds, as long as a person would wait.
+    static bool waitFor(const std::function<bool()>& done, Duration limit = std::chrono::minutes(2)) {
+        return MainLoop::runUntil(done, limit);
+    }
+    static void pass(Duration time) { MainLoop::runFor(time); }
+
+    // Runs `answer` on the main queue once `shown` holds: for a window that
+    // runs modally, whose loop the journey waits under.
+    static void whenShown(std::function<bool()> shown, std::function<void()> answer) {
+        DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100), [shown, answer] {
+            if (!shown()) return whenShown(shown, answer);
+            answer();
+        });
+    }
+
+    // The authorisation window as a person answers it: the password typed, then OK.
+    static void typeAdministratorPassword(AuthorizationPanel& panel, const std::string& password) {
+        QTest::keyClicks(panel.passwordField(), QString::fromStdString(password));
+        QTest::mouseClick(panel.okButton(), Qt::LeftButton);
+    }
+
+    // The main window, once the application shows it.
+    static std::shared_ptr<NSWindow> mainWindow() {
+        for (const auto& window : NSApplication::shared().windows())
+            if (std::dynamic_pointer_cast<MainSplitView>(window->contentViewController())) return window;
+        return nullptr;
+    }
+    static MainSplitView& split() { return dynamic_cast<MainSplitView&>(*mainWindow()->contentViewController()); }
+    static LeftSplitViewController& navigation() {
+        return dynamic_cast<LeftSplitViewController&>(*split().splitViewItems().at(0));
+    }
+    static RightSplitViewController& pages() {
+        return dynamic_cast<RightSplitViewController&>(*split().splitViewItems().at(1));
+    }
+    static QWidget* shownPage() { return pages().shownPage(); }
+    static StatusViewController& statusPage() {
+        return dynamic_cast<StatusViewController&>(RightViewContainer::statusPage());
+    }
+    static StatusTableViewCell* statusRow(long index) {
+        return dynamic_cast<StatusTableViewCell*>(statusPage().tableView->viewAtColumn(0, index));
+    }
+    static long statusRows() { return statusPage().tableView->numberOfRows(); }
+
+    // A click on the navigation item, where the laid-out list shows it.
+    static void choose(Page page) {
+        QCoreApplication::sendPostedEvents();
+        navigation().collectionView->layout()->activate();
+        auto& item = dynamic_cast<LeftSplitViewItems&>(*navigation().collectionView->itemAtIndexPath(
+            NSIndexPath::indexPathForItem(static_cast<long>(page), 0)));
+        navigation().collectionView->clickAt(item.view()->geometry().center());
+        pass(std::chrono::milliseconds(10));
+    }
+
+    // Draws what needs drawing and saves the main window's picture as journey-<step>.
+    static void screen(const std::string& step) {
+        auto window = mainWindow();
+        ASSERT_TRUE(window);
+        NSView::displayIfNeeded(*window->widget());
+        saveScreen(*window, "journey-" + step);
+    }
+
+    TemporaryFolder home;
+    ScopedEnvironment environment;
+    SimulatedMac mac;
+    std::vector<std::shared_ptr<VirtualCamera>> cameras;
+    std::vector<std::shared_ptr<CameraFirmware>> firmwares;
+};
