@@ -64,6 +64,8 @@ protected:
         trDevice().change([](std::vector<TrDeviceEntry>& entries) { entries.clear(); });
         SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
         PlugInDeviceCnt().change([](int& count) { count = 0; });
+        // Without rows no row timer runs on, and the loop can go idle.
+        if (RightViewContainer::statusPage().isViewLoaded()) statusPage().refresh();
         MainLoop::runUntilIdle();
     }
 
@@ -76,6 +78,8 @@ protected:
             NSApplication::shared().terminate();
         });
         EXPECT_EQ(NSApplication::shared().run(), 0);
+        const auto shown = NSApplication::shared().windows();  // quitting leaves them on screen
+        for (const auto& window : shown) window->orderOut();
     }
 
     // A camera of the profile plugged into the Mac, its volume prepared.
