@@ -46,14 +46,17 @@ endfunction()
 set(STELVANE_APP_DIR ${CMAKE_BINARY_DIR}/app)
 
 # One program for each .cpp in the folder: the stand-ins for macOS tools.
+# SimulatedTools builds them all, for the test programs that run them.
 function(stelvane_tools dir)
   file(GLOB tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_custom_target(SimulatedTools)
   foreach(tool ${tools})
     get_filename_component(tool_name ${tool} NAME_WE)
     add_executable(${tool_name} ${tool})
     target_link_libraries(${tool_name} PRIVATE ${ARGN})
     set_target_properties(${tool_name} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${STELVANE_APP_DIR}/simulated-tools)
+    add_dependencies(SimulatedTools ${tool_name})
   endforeach()
 endfunction()
 
@@ -125,6 +128,7 @@ function(stelvane_tests)
       target_link_libraries(${name} PRIVATE TestMain ${lib})
     else()
       target_link_libraries(${name} PRIVATE TestMain TestFixtures)
+      add_dependencies(${name} SimulatedTools)  # the whole system runs the stand-in tools
     endif()
     if(rel STREQUAL "journeys")
       target_link_libraries(${name} PRIVATE Qt6::Test)

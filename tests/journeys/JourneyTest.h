@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/AppKit/AuthorizationPanel.h"
+#include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSCollectionView.h"
 #include "Platform/AppKit/NSStoryboard.h"
 #include "Platform/AppKit/NSTableView.h"
 #include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Simulator/CameraFirmware.h"
@@ -77,9 +79,25 @@ protected:
             journey();
             NSApplication::shared().terminate();
         });
+        const auto watch = Clock::shared().scheduleAfter(kJourneyLimit, [] {
+            DispatchQueue::main().async([] { abandonJourney(); });
+        });
         EXPECT_EQ(NSApplication::shared().run(), 0);
+        Clock::shared().cancel(watch);
         const auto shown = NSApplication::shared().windows();  // quitting leaves them on screen
         for (const auto& window : shown) window->orderOut();
+    }
+
+    // A window left waiting for a person (an alert nobody answers) would
+    // otherwise hold the journey for ever: fail, naming it, and quit.
+    static constexpr Duration kJourneyLimit = std::chrono::hours(1);
+    static void abandonJourney() {
+        const NSWindow* modal = NSApplication::shared().modalWindow();
+        const NSAlert* alert = NSAlert::runningAlert();
+        ADD_FAILURE() << "the journey did not end within an hour on the clock; waiting for a person: "
+                      << (alert ? "the alert \"" + alert->messageText() + "\""
+                                : modal ? "the window \"" + modal->title() + "\"" : std::string("nothing"));
+        NSApplication::shared().terminate();
     }
 
     // A camera of the profile plugged into the Mac, its volume prepared.
