@@ -2,12 +2,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QMetaObject>
 
 MainQueueBridge::MainQueueBridge() {
     auto* dispatcher = QAbstractEventDispatcher::instance();
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { MainLoop::driverAboutToBlock(); });
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [] { MainLoop::driverAwake(); });
+    // One connection for the bridge's whole life: a wake from a worker then
+    // makes nothing of ours, and Qt alone makes, hands over and frees the
+    // queued call's event.
+    connect(this, &MainQueueBridge::drainRequested, this, &MainQueueBridge::drainQueued, Qt::QueuedConnection);
     MainLoop::setDriver(this);
     wake();  // for work queued before the bridge was there
 }
@@ -15,9 +18,7 @@ MainQueueBridge::MainQueueBridge() {
 MainQueueBridge::~MainQueueBridge() { MainLoop::setDriver(nullptr); }
 
 void MainQueueBridge::wake() {
-    // Qt makes the queued call's event itself: every event filter that looks
-    // at it reads what Qt wrote, and the flag orders the rest.
-    if (!drainPosted_.exchange(true)) QMetaObject::invokeMethod(this, &MainQueueBridge::drainQueued, Qt::QueuedConnection);
+    if (!drainPosted_.exchange(true)) emit drainRequested(QPrivateSignal());
 }
 
 void MainQueueBridge::drainQueued() {

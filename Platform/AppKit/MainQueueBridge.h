@@ -10,12 +10,17 @@
 // on the main thread at the loop's next turn, in every nested loop too, and the
 // clock learns when the loop sleeps so that virtual time can pass meanwhile.
 class MainQueueBridge : public QObject, public MainLoopDriver {
+    Q_OBJECT
+
 public:
     // On the main thread, with a QApplication.
     MainQueueBridge();
     ~MainQueueBridge() override;
 
     void wake() override;
+
+signals:
+    void drainRequested(QPrivateSignal);
 
 private:
     void drainQueued();
