@@ -21,6 +21,10 @@ std::string hexForm(const std::string& label) {
 
 }  // namespace
 
+bool CameraStatusWrites::takesHexFormLabel(const CommandDictionary& commands) {
+    return !commands.contains("QXR_UTF8_USERLABEL") && commands.contains("QXR_UNICODE_USERLABEL");
+}
+
 std::vector<std::string> CameraStatusWrites::userLabelHexScalars(const std::string& label) {
     std::vector<std::string> texts;
     for (char32_t scalar : UnicodeText::scalars(label)) {
@@ -33,12 +37,12 @@ std::vector<std::string> CameraStatusWrites::userLabelHexScalars(const std::stri
 
 std::optional<CameraStatusWrites::Write> CameraStatusWrites::labelWrite(const CommandDictionary& commands,
                                                                         const std::string& label) {
-    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) return Write{*code, bytesOf(label)};
-    if (const auto code = codeOf(commands, "QXR_UNICODE_USERLABEL")) {
+    if (takesHexFormLabel(commands)) {
         const std::string text = hexForm(label);
         if (text.size() > kPayloadSize) return std::nullopt;
-        return Write{*code, bytesOf(text)};
+        return Write{commands.at("QXR_UNICODE_USERLABEL"), bytesOf(text)};
     }
+    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) return Write{*code, bytesOf(label)};
     if (const auto code = codeOf(commands, "QXR_USERLABEL")) return Write{*code, bytesOf(label)};
     return std::nullopt;
 }

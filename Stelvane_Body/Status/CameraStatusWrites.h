@@ -30,6 +30,8 @@ public:
         bool operator==(const Step&) const = default;
     };
 
+    // The camera's first label command is the hex form ("<count><%04x per scalar>").
+    static bool takesHexFormLabel(const CommandDictionary& commands);
     // One "%04x" text per scalar of the label.
     static std::vector<std::string> userLabelHexScalars(const std::string& label);
     // By the first label command the camera has (UTF-8, hex form, plain).
