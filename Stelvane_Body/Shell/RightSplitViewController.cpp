@@ -45,7 +45,7 @@ void RightSplitViewController::showPage(QWidget* page) {
     }
     if (!page || page->parentWidget() == area) return;
     area->layout()->addWidget(page);
-    if (area->isVisible()) page->show();
+    page->show();  // a page hidden earlier stays so unless told: seen with the area, now or once it shows
 }
 
 QWidget* RightSplitViewController::shownPage() {

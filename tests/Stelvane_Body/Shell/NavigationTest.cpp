@@ -85,6 +85,22 @@ TEST_F(NavigationTest, OneCameraAtATime) {
     EXPECT_TRUE(list().collectionView->isSelectable());
 }
 
+// The page the area takes while its window is away is the one seen when it comes back.
+TEST_F(NavigationTest, APageShownWhileTheWindowIsAwayIsSeenWhenItComesBack) {
+    openWindow();
+    const auto firmware = plug("KV7488");
+    waitPastQuickRemoval();
+    choose(1);
+    ASSERT_EQ(shown(), RightViewContainer::settingsPage().view());
+    window->orderOut();
+    unplug(*firmware);
+    ASSERT_EQ(shown(), RightViewContainer::statusPage().view());
+    window->makeKeyAndOrderFront();
+    settle();
+    EXPECT_TRUE(RightViewContainer::statusPage().view()->isVisible());
+    screen("main-window-back-without-camera");
+}
+
 TEST_F(NavigationTest, ACameraInWebcamModeHasOnlyItsStatus) {
     openWindow();
     const auto firmware = plug("KV7488");
