@@ -4,7 +4,9 @@
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSCollectionView.h"
+#include "Platform/AppKit/NSPopUpButton.h"
 #include "Platform/AppKit/NSStoryboard.h"
+#include "Platform/AppKit/NSTabView.h"
 #include "Platform/AppKit/NSTableView.h"
 #include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
@@ -14,6 +16,7 @@
 #include "Simulator/CameraFirmware.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Settings/SettingsViewController.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/LeftSplitViewController.h"
 #include "Stelvane_Body/Shell/LeftSplitViewItems.h"
@@ -27,10 +30,12 @@
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <chrono>
@@ -66,6 +71,7 @@ protected:
         trDevice().change([](std::vector<TrDeviceEntry>& entries) { entries.clear(); });
         SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
         PlugInDeviceCnt().change([](int& count) { count = 0; });
+        selectedDeviceIndex = -1;
         // Without rows no row timer runs on, and the loop can go idle.
         if (RightViewContainer::statusPage().isViewLoaded()) statusPage().refresh();
         MainLoop::runUntilIdle();
@@ -120,6 +126,12 @@ protected:
         mac.host.settle();
     }
 
+    // A camera unplugged before plugged in again, keeping what it holds.
+    void plugBack(const CameraFirmware& firmware) {
+        mac.host.plug(cameraOf(firmware));
+        mac.host.settle();
+    }
+
     // Serves the application until `done` holds, as long as a person would wait.
     static bool waitFor(const std::function<bool()>& done, Duration limit = std::chrono::minutes(2)) {
         return MainLoop::runUntil(done, limit);
@@ -162,6 +174,9 @@ protected:
         return dynamic_cast<StatusTableViewCell*>(statusPage().tableView->viewAtColumn(0, index));
     }
     static long statusRows() { return statusPage().tableView->numberOfRows(); }
+    static SettingsViewController& settingsPage() {
+        return dynamic_cast<SettingsViewController&>(RightViewContainer::settingsPage());
+    }
 
     // A click on the navigation item, where the laid-out list shows it.
     static void choose(Page page) {
@@ -170,6 +185,25 @@ protected:
         auto& item = dynamic_cast<LeftSplitViewItems&>(*navigation().collectionView->itemAtIndexPath(
             NSIndexPath::indexPathForItem(static_cast<long>(page), 0)));
         navigation().collectionView->clickAt(item.view()->geometry().center());
+        pass(std::chrono::milliseconds(10));
+    }
+
+    // A click on the tab, where the tab bar shows it.
+    static void clickTab(NSTabView& tabs, long index) {
+        auto* bar = tabs.findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(static_cast<int>(index)).center());
+        pass(std::chrono::milliseconds(10));
+    }
+    // The pop-up opened with a click and the option chosen in its list.
+    static void pickOption(NSPopUpButton& popUp, const std::string& title) {
+        const int index = popUp.findText(QString::fromStdString(title));
+        ASSERT_GE(index, 0) << title << " is not offered";
+        QTest::mouseClick(&popUp, Qt::LeftButton);
+        QAbstractItemView* list = popUp.view();
+        ASSERT_TRUE(list->isVisible()) << "the list opens";
+        list->setCurrentIndex(popUp.model()->index(index, 0));
+        QTest::keyClick(list, Qt::Key_Return);
         pass(std::chrono::milliseconds(10));
     }
 
