@@ -52,6 +52,7 @@ public:
     void clearExchanges();
 
     std::optional<VendorAnswer> respond(const VendorCommand& command) override;
+    void unplugged() override { flasher_.unplugged(); }
 
 private:
     void answerIdentity();

@@ -131,7 +131,7 @@ std::optional<SimulatedHost::Plugged> SimulatedHost::takePlugged(const VirtualCa
 void SimulatedHost::unplug(const VirtualCamera& camera) {
     auto plugged = takePlugged(camera);
     if (!plugged) return;
-    plugged->camera->setLeaveBus(nullptr);
+    plugged->camera->unplugged();
     plugged->device->terminate();
 }
 

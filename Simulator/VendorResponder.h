@@ -30,4 +30,6 @@ public:
     virtual ~VendorResponder() = default;
     // Absent when the command is not this responder's to answer.
     virtual std::optional<VendorAnswer> respond(const VendorCommand& command) = 0;
+    // The camera lost its power: it was taken off the bus.
+    virtual void unplugged() {}
 };

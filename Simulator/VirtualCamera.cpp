@@ -51,6 +51,16 @@ void VirtualCamera::setLeaveBus(std::function<void()> leave) {
     leaveBus_ = std::move(leave);
 }
 
+void VirtualCamera::unplugged() {
+    std::shared_ptr<VendorResponder> firmware;
+    {
+        std::lock_guard lock(mutex_);
+        leaveBus_ = nullptr;
+        firmware = firmware_;
+    }
+    if (firmware) firmware->unplugged();
+}
+
 void VirtualCamera::leaveBus() {
     std::function<void()> leave;
     {

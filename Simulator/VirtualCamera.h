@@ -54,6 +54,8 @@ public:
 
     // The bus the camera is plugged into tells it how to leave (null: unplugged).
     void setLeaveBus(std::function<void()> leave);
+    // Taken off the bus: tells the firmware, which loses what it was doing.
+    void unplugged();
 
     void execute(const SCSICommand& command, Completion complete) override;
     bool hasPartitionTable() const override { return identity_.partitioned; }

@@ -8,6 +8,8 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSTimeZone.h"
 #include "Platform/Foundation/Process.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
@@ -33,8 +35,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <charconv>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -91,6 +94,8 @@ void FWUpgradeViewController::loadView() {
     FWUpgradeTitle->setFont(NSFont::boldSystemFontOfSize(15));
     FWUpgradeQuestion = new QLabel;
     FWUpgradeQuestion->setWordWrap(true);
+    // Stays under the title when the buttons go during the upgrade.
+    FWUpgradeQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(FWUpgradeTitle, 0, 1);
     grid->addWidget(FWUpgradeQuestion, 1, 1);
     grid->setRowStretch(1, 1);
@@ -105,7 +110,12 @@ void FWUpgradeViewController::viewDidLoad() {
     buttonOK->setText(qs(Str::text("OK")));
     buttonCancel->setText(qs(Str::text("Cancel")));
     FWUpgradeTitle->setText(qs(Str::text("Firmware Upgrade")));
-    const std::uint8_t state = fwUpgradeState;
+    std::uint8_t state = fwUpgradeState;
+    if (state == kDialogDone && !cameraRunsLatestFirmware()) {
+        upgradeResult = kOldFirmwareKept;
+        logResult();
+        fwUpgradeState = state = kDialogFailed;
+    }
     if (state == kDialogReady) {
         FWUpgradeImage->hide();
         FWUpgradeQuestion->setText(qs(Str::text("Latest FW Ver") + ": " +
@@ -114,9 +124,25 @@ void FWUpgradeViewController::viewDidLoad() {
     } else if (state == kDialogDone || state == kDialogFailed) {
         const bool done = state == kDialogDone;
         FWUpgradeImage->setImage(NSImage::imageNamed(done ? "successIcon" : "failIcon"));
-        FWUpgradeQuestion->setText(qs(done ? Str::text("Success") : Str::text("Fail")));
+        const bool cutOff = upgradeResult == kOldFirmwareKept;
+        FWUpgradeQuestion->setText(
+            qs(done ? Str::text("Success") : cutOff ? Str::text("Upgrade failed") : Str::text("Fail")));
         buttonCancel->hide();
     }
+}
+
+// A camera that left while flashing and came back keeps the firmware it had.
+bool FWUpgradeViewController::cameraRunsLatestFirmware() {
+    const std::string uid = currentUID().get();
+    for (const auto& entry : trDevice().copy()) {
+        const auto record = parametersForKey(entry.key());
+        if (!record) continue;
+        const auto [recordUID, version] = readFields(*record, [](const DiskDriver_Parameter& r) {
+            return std::pair{r.UID.value_or(""), r.FWVersion.value_or("")};
+        });
+        if (recordUID == uid) return FirmwareManager::isAtLeast(version, latestFirmwareVersion().get());
+    }
+    return true;  // the re-detection found it; nothing here says otherwise
 }
 
 void FWUpgradeViewController::viewWillAppear() {
@@ -238,12 +264,13 @@ void FWUpgradeViewController::startRedetection() {
         return;
     }
     Redetection::AsyncFind(owner, [self](int tick) {
-        self->onMain([tick](FWUpgradeViewController& dialog) {
-            dialog.FWUpgradeQuestion->setText(qs(Str::text("Upgrading...") + " (" +
-                                                 std::to_string(Redetection::kLastTick - tick) + " " +
-                                                 Str::text("Seconds") + ")"));
-        });
+        self->onMain([tick](FWUpgradeViewController& dialog) { dialog.FWUpgradeQuestion->setText(qs(countdownText(tick))); });
     });
+}
+
+std::string FWUpgradeViewController::countdownText(int tick) {
+    return Str::text("Upgrading...") + " (" + std::to_string(Redetection::kLastTick - tick) + " " +
+           Str::text("Seconds") + ")";
 }
 
 // Polls once a second, for as long as the re-detection would, for the moment
@@ -348,11 +375,15 @@ void FWUpgradeViewController::finishWith(int code) {
     finishUpgrade();
 }
 
-void FWUpgradeViewController::finishUpgrade() {
+void FWUpgradeViewController::logResult() const {
     const int code = upgradeResult;
     Log::console("upgradeResult = " + std::to_string(code));
     Log::console("upgrade UID = " + currentUID().get() + ", upgradeResult = " + std::to_string(code));
-    if (code >= 0) return;
+}
+
+void FWUpgradeViewController::finishUpgrade() {
+    logResult();
+    if (upgradeResult >= 0) return;
     fwUpgradeState = kDialogFailed;
     onMain([](FWUpgradeViewController& dialog) {
         dialog.FWUpgradeProgress->stopAnimation();
@@ -373,22 +404,25 @@ void FWUpgradeViewController::onMain(std::function<void(FWUpgradeViewController&
     });
 }
 
-std::string FWUpgradeViewController::expectedSerialAfterUpgrade() {
-    return expectedSerialAt(std::chrono::system_clock::now());
-}
+std::string FWUpgradeViewController::expectedSerialAfterUpgrade() { return expectedSerialAt(NSDate::date()); }
 
-std::string FWUpgradeViewController::expectedSerialAt(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d%03d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "%llX", std::stoull(digits));
+std::string FWUpgradeViewController::expectedSerialAt(const NSDate& when) {
+    using namespace std::chrono;
+    const auto local = floor<milliseconds>(when.time()) + NSTimeZone::localTimeZone().secondsFromGMT(when);
+    const auto day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss time{local - day};
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%04d%02u%02u%02d%02d%02d%03d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits, digits + std::strlen(digits), number);
+    if (error != std::errc{} || *end != 0 || number <= 0) return "";
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(number));
     std::string serial(hex);
-    serial[0] = static_cast<char>('A' + local.tm_wday);
+    serial[0] = static_cast<char>('A' + weekday{day}.c_encoding());
     return serial + "0";
 }

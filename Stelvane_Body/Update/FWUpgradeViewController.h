@@ -13,6 +13,7 @@
 class NSButton;
 class NSImageView;
 class NSProgressIndicator;
+class NSDate;
 class NSWindow;
 class QLabel;
 struct DiskDriver_Parameter;
@@ -40,6 +41,7 @@ public:
         kHideFailed = -6,
         kNotBackAfterHiding = -7,
         kEncryptedUpgradeCommandFailed = -8,
+        kOldFirmwareKept = -9,  // found again, but not running the newest version
         kNoService = -100,
         kDownloadFailed = -500,
     };
@@ -57,10 +59,13 @@ public:
     void buttonCancel_Click();
 
     // The serial an old-firmware camera reports after its upgrade, from the
-    // clock: a weekday letter ("A" Sunday), the date-time number
-    // yyyyMMddHHmmssSSS in upper-case hexadecimal without its first digit, "0".
+    // computer's date in its time zone: a weekday letter ("A" Sunday), the
+    // date-time number yyyyMMddHHmmssSSS in upper-case hexadecimal without its
+    // first digit, "0".
     static std::string expectedSerialAfterUpgrade();
-    static std::string expectedSerialAt(std::chrono::system_clock::time_point when);
+    static std::string expectedSerialAt(const NSDate& when);
+    // The question's text at a tick of the re-detection.
+    static std::string countdownText(int tick);
 
 protected:
     void loadView() override;
@@ -79,6 +84,8 @@ private:
     void afterUnlock(const Target& target, bool found, io_service_t service);
     void afterHiding(bool found, io_service_t service);
     void finishUpgrade();
+    void logResult() const;
+    static bool cameraRunsLatestFirmware();
     void finishWith(int code);
     void startRedetection();
     bool waitUntilGone();

@@ -344,7 +344,10 @@ void FirmwareManager::askNewestVersionInBackground(const std::string& model) {
 }
 
 bool FirmwareManager::isLatest(const std::string& model, const std::string& currentVersion) {
-    const std::string newest = newestVersion(model);
+    return isAtLeast(currentVersion, newestVersion(model));
+}
+
+bool FirmwareManager::isAtLeast(std::string_view currentVersion, std::string_view newest) {
     if (newest.empty()) return true;
     auto current = split(currentVersion);
     auto latest = split(newest);

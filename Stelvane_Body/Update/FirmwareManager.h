@@ -95,6 +95,8 @@ public:
     // in the background, once at a time; its answer posts statusDidGet.
     std::string newestVersion(const std::string& model);
     bool isLatest(const std::string& model, const std::string& currentVersion);
+    // Whether a version is the newest one or later; any version is when the newest is "".
+    static bool isAtLeast(std::string_view currentVersion, std::string_view newest);
     bool downloadFirmware(const std::string& model);
     static std::string displayVersion(std::string_view version);
 

@@ -9,6 +9,8 @@
 #include "tests/fixtures/TemporaryFolder.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSTimeZone.h"
 
 #include <QLabel>
 
@@ -112,6 +114,10 @@ protected:
         std::function<void()> poll = [&] {
             NSWindow* modal = modalWindow();
             auto* dialog = modal ? dynamic_cast<FWUpgradeViewController*>(modal->contentViewController().get()) : nullptr;
+            if (dialog && !countedDown && dialog->FWUpgradeQuestion->text().startsWith("Upgrading...")) {
+                countedDown = true;
+                saveScreen(*modal, "FWUpgradeDialog-countdown");
+            }
             if (dialog && fwUpgradeState != kDialogReady && dialog->buttonOK->isVisible()) {
                 seen = look(fwUpgradeState == kDialogDone ? "FWUpgradeDialog-success" : "FWUpgradeDialog-fail");
                 dialog->buttonOK->click();
@@ -128,6 +134,7 @@ protected:
 
     Seen asked;
     Seen busy;
+    bool countedDown = false;
 };
 
 TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVersion) {
@@ -139,6 +146,7 @@ TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVers
     EXPECT_EQ(asked.question, "Latest FW Ver: 2.0\nDo you want to upgrade now?");
     EXPECT_TRUE(asked.cancelShown);
     EXPECT_EQ(busy.question, "Downloading...");
+    EXPECT_TRUE(countedDown);
     EXPECT_EQ(seen.question, "Success");
     EXPECT_FALSE(seen.cancelShown);
     EXPECT_EQ(firmware().flasher().status(), CameraFlasher::Status::flashed);
@@ -194,6 +202,98 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
         EXPECT_EQ(firmware().flasher().version(), firmware().profile().firmware);
         MainLoop::runFor(1s);
     }
+}
+
+TEST_F(FWUpgradeDialogTest, CancelAndTheResultsOKCloseWithoutUpgrading) {
+    const auto camera = plugUpgradable();
+    currentCmdDic().set(commandsOf(firmware()));
+    latestFirmwareVersion().set("2.0.1");
+    struct Case {
+        std::uint8_t state;
+        bool cancel;
+    };
+    for (const Case c : {Case{kDialogReady, true}, Case{kDialogDone, false}, Case{kDialogFailed, false}}) {
+        SCOPED_TRACE(c.state);
+        camera->clearReceived();
+        const std::size_t requests = cloud().requests().size();
+        fwUpgradeState = c.state;
+        std::shared_ptr<NSObject> dialog;
+        whenModal([&] {
+            FWUpgradeViewController& shown = *shownDialog();
+            dialog = shown.shared_from_this();
+            (c.cancel ? shown.buttonCancel : shown.buttonOK)->click();
+        });
+        MaintenanceDialog::open(MaintenanceDialogKind::fwUpgrade);
+        MainLoop::runFor(2min);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade)->isVisible());
+        EXPECT_EQ(std::static_pointer_cast<FWUpgradeViewController>(dialog)->upgradeResult, 0);
+        EXPECT_EQ(fwUpgradeState, c.state);
+        EXPECT_EQ(cloud().requests().size(), requests);
+        EXPECT_TRUE(camera->vendorCommands().empty());
+    }
+}
+
+// Pulled out while it flashes and plugged back in half a minute later, the
+// camera runs its old firmware, and the next upgrade goes through.
+TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgradesLater) {
+    const auto camera = plugUpgradable();
+    const std::string image = CameraFlasher::image(kProfile, "2.0.1");
+    serveImage(image, md5(image));
+    std::function<void()> pullOut = [&] {
+        if (firmware().flasher().status() != CameraFlasher::Status::flashing)
+            return DispatchQueue::main().asyncAfter(1s, pullOut);
+        host.unplug(*camera);
+        DispatchQueue::main().asyncAfter(30s, [&] { host.plug(camera); });
+    };
+    DispatchQueue::main().asyncAfter(1s, pullOut);
+    const std::string oldVersion = firmware().profile().firmware;
+    const auto recordedVersion = [&] {
+        const auto record = parametersForKey(serialOf(*camera));
+        return record ? readFields(*record, [](const DiskDriver_Parameter& r) { return r.FWVersion; }) : std::nullopt;
+    };
+
+    const Seen cutOff = upgradeAndLook(10min);
+    EXPECT_EQ(cutOff.question, "Upgrade failed");
+    EXPECT_EQ(cutOff.state, kDialogFailed);
+    EXPECT_EQ(cutOff.code, FWUpgradeViewController::kOldFirmwareKept);
+    EXPECT_EQ(firmware().flasher().status(), CameraFlasher::Status::interrupted);
+    EXPECT_EQ(firmware().flasher().version(), oldVersion);
+    EXPECT_EQ(recordedVersion(), oldVersion);
+
+    const Seen again = upgradeAndLook(10min);
+    EXPECT_EQ(again.question, "Success");
+    EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion() == "2.0.1"; }, 2min));
+}
+
+TEST(FWUpgradeSerialTest, TheSerialAfterAnOldFirmwareUpgradeComesFromTheLocalDateAndTime) {
+    using namespace std::chrono;
+    struct Case {
+        sys_days day;
+        milliseconds time;  // UTC
+        minutes offset;     // of the computer's time zone
+        const char* serial;
+    };
+    const Case cases[] = {
+        // Friday, 15 March 2024, 14:30:25.123 local
+        {2024y / March / 15, 13h + 30min + 25s + 123ms, 60min, "F7E8759A3DF1E30"},
+        // the weekday of the local date: already Sunday there
+        {2024y / March / 16, 22h + 30min, 120min, "A7E876091AE8C00"},
+        // still Saturday there
+        {2024y / March / 17, 0h + 0min, -30min, "G7E875DB35A4400"},
+        {2024y / March / 16, 23h + 59min + 59s + 999ms, 0min, "G7E875DB62CEBF0"},
+    };
+    for (const Case& c : cases) {
+        NSTimeZone::setDefaultOffset(c.offset);
+        EXPECT_EQ(FWUpgradeViewController::expectedSerialAt(NSDate(c.day + c.time)), c.serial);
+    }
+    NSTimeZone::setDefaultOffset(std::nullopt);
+}
+
+TEST(FWUpgradeCountdownTest, CountsTheRedetectionsSecondsDown) {
+    EXPECT_EQ(FWUpgradeViewController::countdownText(0), "Upgrading... (300 s)");
+    EXPECT_EQ(FWUpgradeViewController::countdownText(1), "Upgrading... (299 s)");
+    EXPECT_EQ(FWUpgradeViewController::countdownText(300), "Upgrading... (0 s)");
 }
 
 }  // namespace
