@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -14,8 +15,8 @@ namespace {
 
 using Options = SimulatedHostOptions;
 
-constexpr std::array<std::string_view, 5> kFlags{"--no-camera", "--driver-not-installed", "--driver-not-loaded",
-                                                 "--help", "-h"};
+constexpr std::array<std::string_view, 7> kFlags{"--no-camera", "--driver-not-installed", "--driver-not-loaded",
+                                                 "--cloud", "--newer-firmware", "--help", "-h"};
 
 [[noreturn]] void fail(const std::string& problem) { throw std::invalid_argument(problem + " (see --help)"); }
 
@@ -59,6 +60,31 @@ Options::Camera cameraOf(const std::string& text) {
     return camera;
 }
 
+// "MODEL=VERSION": a model name of letters and digits, a dotted version of digits.
+void addCloudFirmware(Options& options, const std::string& text) {
+    const auto equals = text.find('=');
+    const std::string model = text.substr(0, equals);
+    const std::string version = equals == std::string::npos ? "" : text.substr(equals + 1);
+    const auto isDigit = [](unsigned char c) { return std::isdigit(c) != 0; };
+    const bool modelOK = !model.empty() && std::ranges::all_of(model, [](unsigned char c) { return std::isalnum(c) != 0; });
+    const bool versionOK = !version.empty() && isDigit(version.front()) && isDigit(version.back()) &&
+                           version.find("..") == std::string::npos &&
+                           std::ranges::all_of(version, [&](unsigned char c) { return isDigit(c) || c == '.'; });
+    if (!modelOK || !versionOK) fail("--cloud-firmware takes MODEL=VERSION, such as KV7488=1.1.0, not \"" + text + "\"");
+    if (!options.cloudFirmware.emplace(model, version).second) fail("two cloud firmware versions for " + model);
+    options.cloud = true;
+}
+
+void addNewerFirmware(Options& options) {
+    std::string version;
+    try {
+        version = Options::newerFirmware(CameraProfile::named(Options::kDefaultProfile).firmware);
+    } catch (const std::exception& error) {
+        fail(std::string("--newer-firmware: ") + error.what());
+    }
+    addCloudFirmware(options, std::string(Options::kDefaultProfile) + "=" + version);
+}
+
 void setDriver(Options& options, Options::Driver driver, bool& given) {
     if (given) fail("give the driver's state once");
     options.driver = driver;
@@ -92,11 +118,15 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
             if (error) fail("--root: " + error.message());
         } else if (option == "--admin-password") {
             options.administratorPassword = takeValue();
+        } else if (option == "--cloud-firmware") {
+            addCloudFirmware(options, takeValue());
         } else if (std::ranges::find(kFlags, option) != kFlags.end()) {
             if (value) fail(option + " takes no value");
             if (option == "--no-camera") noCamera = true;
             else if (option == "--driver-not-installed") setDriver(options, Driver::notInstalled, driverGiven);
             else if (option == "--driver-not-loaded") setDriver(options, Driver::notLoaded, driverGiven);
+            else if (option == "--cloud") options.cloud = true;
+            else if (option == "--newer-firmware") addNewerFirmware(options);
             else options.help = true;
         } else if (option.starts_with("--")) {
             fail("no option " + option);
@@ -112,6 +142,19 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
     if (noCamera || !cameras.empty()) options.cameras = std::move(cameras);
     if (options.help) profileNames();  // what the usage lists
     return options;
+}
+
+std::string SimulatedHostOptions::newerFirmware(const std::string& version) {
+    std::vector<long> numbers;
+    std::size_t start = 0;
+    for (std::size_t dot; (dot = version.find('.', start)) != std::string::npos; start = dot + 1)
+        numbers.push_back(std::stol(version.substr(start, dot - start)));
+    numbers.push_back(std::stol(version.substr(start)));
+    if (numbers.size() < 2) numbers.push_back(0);
+    ++numbers[1];
+    std::string newer = std::to_string(numbers[0]);
+    for (std::size_t i = 1; i < numbers.size(); ++i) newer += "." + std::to_string(i == 1 ? numbers[1] : 0);
+    return newer;
 }
 
 std::string SimulatedHostOptions::usage(const std::string& program) {
@@ -130,6 +173,11 @@ std::string SimulatedHostOptions::usage(const std::string& program) {
            "                               temporary folder, removed at the end)\n"
            "  --admin-password TEXT        the password of its administrator \"" + std::string(kAdministrator) +
            "\" (default \"stelvane\")\n"
+           "  --cloud                      the maker's cloud service, simulated on this machine: the\n"
+           "                               newest firmware of each model is its profile's own\n"
+           "  --cloud-firmware MODEL=VERSION  the cloud offers this newest firmware for the model\n"
+           "                               (repeatable; implies --cloud)\n"
+           "  --newer-firmware             the cloud offers a newer firmware for the default camera\n"
            "  --help                       this text\n\n"
            "Default: one " + std::string(kDefaultProfile) + " camera, the driver installed and loaded.\n"
            "Other options go to Qt (such as -platform offscreen).\n\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,11 +25,17 @@ struct SimulatedHostOptions {
 
     static constexpr const char* kDefaultProfile = "KV7488";
     static constexpr const char* kAdministrator = "admin";
+    // --newer-firmware: the default camera's firmware with its second number raised.
+    static std::string newerFirmware(const std::string& version);
 
     std::vector<Camera> cameras{{kDefaultProfile}};
     Driver driver = Driver::loaded;
     std::optional<std::filesystem::path> root;  // none: a fresh temporary folder
     std::string administratorPassword = "stelvane";
+    // The simulated cloud the application talks to, and the newest firmware
+    // it offers for a model (by default the model's profile's own).
+    bool cloud = false;
+    std::map<std::string, std::string> cloudFirmware;
     bool help = false;
     std::vector<std::string> applicationArguments;
 

@@ -3,11 +3,20 @@
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/Foundation/SystemPaths.h"
 
+#include <cstdlib>
 #include <stdexcept>
+
+namespace {
+
+// What the application sends the simulated cloud; it is no secret.
+constexpr const char* kCloudToken = "simulated-cloud-token";
+
+}  // namespace
 
 SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
     : host_(options.root ? std::make_unique<SimulatedHost>(*options.root) : std::make_unique<SimulatedHost>()),
-      bundle_(std::make_unique<SimulatedDriverBundle>(*host_)) {
+      bundle_(std::make_unique<SimulatedDriverBundle>(*host_)),
+      reEnumerator_(std::make_shared<CameraReEnumerator>(*host_)) {
     host_->toolState().exportToChildren();
     host_->toolState().setAdministratorPassword(options.administratorPassword);
     SystemPaths::setRoot(host_->root());
@@ -17,9 +26,14 @@ SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
     else bundle_->uninstall();  // a kept root may still hold it
     if (options.driver == SimulatedHostOptions::Driver::loaded) host_->loadDriver();
     for (const auto& camera : options.cameras) plug(camera);
+    if (options.cloud) startCloud(options);
 }
 
 SimulatedHostSetup::~SimulatedHostSetup() {
+    if (cloud_) {
+        ::unsetenv(SimulatedCloud::kEndpointVariable);
+        ::unsetenv(SimulatedCloud::kTokenVariable);
+    }
     ProcessInfo::processInfo().setUserName(std::nullopt);
     SystemPaths::setRoot(std::nullopt);
 }
@@ -37,7 +51,18 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
     auto virtualCamera = firmware->makeCamera();
     host_->plug(virtualCamera);
     firmware->prepareVolume(host_->volumeFolder(*virtualCamera));
+    firmware->flasher().setRestart([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
+        auto reEnumerator = bus.lock();
+        if (auto flashed = weak.lock(); reEnumerator && flashed)
+            reEnumerator->reboot(flashed, CameraSecurity::kReEnumerationTime);
+    });
     cameras_.push_back(std::move(firmware));
+}
+
+void SimulatedHostSetup::startCloud(const SimulatedHostOptions& options) {
+    cloud_ = std::make_unique<SimulatedCloud>(kCloudToken, options.cloudFirmware);
+    ::setenv(SimulatedCloud::kEndpointVariable, cloud_->endpoint().c_str(), 1);
+    ::setenv(SimulatedCloud::kTokenVariable, kCloudToken, 1);
 }
 
 bool SimulatedHostSetup::isAdministrator(const std::string& name, const std::string& password) const {
@@ -58,5 +83,9 @@ std::string SimulatedHostSetup::summary() const {
         text += ")";
     }
     if (cameras_.empty()) text += " none";
+    if (cloud_) {
+        text += "; cloud at " + cloud_->endpoint();
+        for (const auto& [model, version] : cloud_->newestVersions()) text += ", " + model + " " + version;
+    }
     return text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Simulator/CameraFirmware.h"
+#include "Simulator/CameraReEnumerator.h"
+#include "Simulator/SimulatedCloud.h"
 #include "Simulator/SimulatedDriverBundle.h"
 #include "Simulator/SimulatedHost.h"
 #include "Simulator/SimulatedHostOptions.h"
@@ -12,8 +14,10 @@
 // The simulated Mac that the options describe, for the application's
 // process: its root folder under the system paths, the stand-in tools first
 // on the children's PATH, its administrator as the user, the driver's bundle
-// and the cameras plugged in at start. The system paths and the user come
-// back to the machine's own when it goes.
+// and the cameras plugged in at start, which come back after flashing a
+// firmware; with the options' cloud, the application's settings lead to it.
+// The system paths, the user and those settings come back to the machine's
+// own when it goes.
 class SimulatedHostSetup {
 public:
     // Call before other threads run: it sets the environment. Throws
@@ -25,6 +29,8 @@ public:
 
     SimulatedHost& host() { return *host_; }
     SimulatedDriverBundle& driverBundle() { return *bundle_; }
+    // Absent unless the options ask for it.
+    const SimulatedCloud* cloud() const { return cloud_.get(); }
     const std::vector<std::shared_ptr<CameraFirmware>>& cameras() const { return cameras_; }
 
     // Whether these are the name and password of the host's administrator, as
@@ -35,8 +41,11 @@ public:
 
 private:
     void plug(const SimulatedHostOptions::Camera& camera);
+    void startCloud(const SimulatedHostOptions& options);
 
     std::unique_ptr<SimulatedHost> host_;
     std::unique_ptr<SimulatedDriverBundle> bundle_;
+    std::shared_ptr<CameraReEnumerator> reEnumerator_;  // goes before the host
+    std::unique_ptr<SimulatedCloud> cloud_;
     std::vector<std::shared_ptr<CameraFirmware>> cameras_;
 };

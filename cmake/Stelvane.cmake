@@ -79,16 +79,19 @@ function(stelvane_application)
   endif()
 endfunction()
 
-# tests/fixtures/TestMain.cpp is every test program's main; the rest of
-# tests/fixtures is for the programs that need the whole system.
-function(stelvane_test_fixtures)
+# The loopback servers of the tests and of the simulated host's cloud.
+function(stelvane_httplib)
   # Debian ships cpp-httplib as a library built with TLS support; the header must agree.
   find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
   add_library(CppHttplib INTERFACE)
   target_include_directories(CppHttplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
   target_compile_definitions(CppHttplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
   target_link_libraries(CppHttplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL)
+endfunction()
 
+# tests/fixtures/TestMain.cpp is every test program's main; the rest of
+# tests/fixtures is for the programs that need the whole system.
+function(stelvane_test_fixtures)
   add_library(TestMain STATIC ${CMAKE_SOURCE_DIR}/tests/fixtures/TestMain.cpp)
   target_include_directories(TestMain PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(TestMain PUBLIC Platform_Foundation GTest::gtest GTest::gmock CppHttplib ZLIB::ZLIB)

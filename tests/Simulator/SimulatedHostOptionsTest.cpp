@@ -32,6 +32,17 @@ TEST(SimulatedHostOptionsTest, ReadsTheCommandLine) {
              o.root = "/tmp/mac";
              o.administratorPassword = "open sesame";
          }},
+        {{"--cloud"}, [](Options& o) { o.cloud = true; }},
+        {{"--cloud-firmware", "KV7488=1.1.0", "--cloud-firmware=QXRAL=2.0"},
+         [](Options& o) {
+             o.cloud = true;
+             o.cloudFirmware = {{"KV7488", "1.1.0"}, {"QXRAL", "2.0"}};
+         }},
+        {{"--newer-firmware"},
+         [](Options& o) {
+             o.cloud = true;
+             o.cloudFirmware = {{"KV7488", "1.1.0"}};  // over its profile's 1.0.3
+         }},
         {{"-platform", "offscreen", "--help"},
          [](Options& o) {
              o.help = true;
@@ -48,6 +59,8 @@ TEST(SimulatedHostOptionsTest, ReadsTheCommandLine) {
         EXPECT_EQ(parsed.administratorPassword, expected.administratorPassword);
         EXPECT_EQ(parsed.help, expected.help);
         EXPECT_EQ(parsed.applicationArguments, expected.applicationArguments);
+        EXPECT_EQ(parsed.cloud, expected.cloud);
+        EXPECT_EQ(parsed.cloudFirmware, expected.cloudFirmware);
     }
 }
 
@@ -63,10 +76,25 @@ TEST(SimulatedHostOptionsTest, RefusesWhatItCannotDo) {
         {"--no-camera=yes"},
         {"--root="},
         {"--cameras", "KV7488"},
+        {"--cloud=yes"},
+        {"--cloud-firmware", "KV7488"},
+        {"--cloud-firmware", "=1.1.0"},
+        {"--cloud-firmware", "KV7488="},
+        {"--cloud-firmware", "KV7488=1..0"},
+        {"--cloud-firmware", "KV7488=v1.1"},
+        {"--cloud-firmware", "../KV7488=1.1.0"},
+        {"--cloud-firmware", "KV7488=1.1.0", "--cloud-firmware", "KV7488=1.2.0"},
+        {"--cloud-firmware", "KV7488=1.1.0", "--newer-firmware"},
     };
     for (const auto& arguments : cases) {
         EXPECT_THROW(Options::parse(arguments), std::invalid_argument) << arguments.front();
     }
+}
+
+TEST(SimulatedHostOptionsTest, ANewerFirmwareRaisesTheSecondNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.0.3", "1.1.0"}, {"2.9", "2.10"}, {"1.8.03", "1.9.0"}, {"4", "4.1"}};
+    for (const auto& [version, newer] : cases) EXPECT_EQ(Options::newerFirmware(version), newer) << version;
 }
 
 // Names and profile folders the file system refuses to look at are refused

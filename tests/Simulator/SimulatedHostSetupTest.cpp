@@ -5,7 +5,9 @@
 #include "Platform/Foundation/SystemPaths.h"
 #include "Platform/IOKit/IOKitLib.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
+#include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
+#include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
@@ -85,6 +87,42 @@ TEST_F(SimulatedHostSetupTest, KeepsAGivenRootWithoutTheDriver) {
     for (auto [name, password] : {std::pair{"admin", "Stelvane"}, {"root", "stelvane"}, {"admin", ""}}) {
         EXPECT_FALSE(setup.isAdministrator(name, password));
     }
+}
+
+// The application's settings lead to the cloud while the simulated Mac runs,
+// and a camera that flashes its firmware comes back running it.
+TEST_F(SimulatedHostSetupTest, TheCloudOptionLeadsTheApplicationToTheSimulatedCloud) {
+    for (const char* name : {SimulatedCloud::kEndpointVariable, SimulatedCloud::kTokenVariable}) {
+        environment.unset(name);
+    }
+    {
+        SimulatedHostSetup setup(Options::parse({"--cloud-firmware", "KV7488=1.1.0"}));
+        ASSERT_TRUE(setup.cloud());
+        const AppConfiguration settings = AppConfiguration::load(std::nullopt);
+        EXPECT_EQ(settings.cloudServiceEndpoint, setup.cloud()->endpoint());
+        EXPECT_NE(settings.cloudServiceToken, AppConfiguration{}.cloudServiceToken);
+        EXPECT_EQ(setup.cloud()->newestVersion("KV7488"), "1.1.0");
+        EXPECT_TRUE(setup.summary().ends_with("; cloud at " + setup.cloud()->endpoint() + ", KV7488 1.1.0"));
+
+        CameraFirmware& camera = *setup.cameras()[0];
+        const auto volume = setup.host().root() / "Volumes" / camera.profile().identity().volumeName;
+        std::ofstream(volume / "FWKV7488.bin") << *setup.cloud()->file("KV7488", "FWKV7488.bin");
+        VendorCommand upgrade;
+        upgrade.kind = VendorCommand::Kind::Write;
+        QXRCommand::rebuildCommandCache();
+        upgrade.code = QXRCommand::commandDictionary(camera.setName())->at("QXR_FW_UPGRADE");
+        upgrade.data.assign(32, 0);
+        upgrade.data[0] = 1;
+        ASSERT_EQ(camera.respond(upgrade)->outcome, VendorAnswer::Outcome::Good);
+        Clock::shared().sleepFor(CameraFlasher::kFlashTime + std::chrono::seconds(1));
+        EXPECT_TRUE(setup.host().pluggedIdentities().empty()) << "it restarts";
+        Clock::shared().sleepFor(CameraSecurity::kReEnumerationTime);
+        EXPECT_EQ(setup.host().pluggedIdentities().size(), 1u);
+        EXPECT_EQ(camera.flasher().version(), "1.1.0");
+    }
+    EXPECT_EQ(AppConfiguration::load(std::nullopt).cloudServiceEndpoint, AppConfiguration{}.cloudServiceEndpoint);
+    SimulatedHostSetup withoutCloud(Options::parse({"--no-camera"}));
+    EXPECT_FALSE(withoutCloud.cloud());
 }
 
 }  // namespace
