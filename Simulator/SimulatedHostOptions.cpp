@@ -85,6 +85,12 @@ void addNewerFirmware(Options& options) {
     addCloudFirmware(options, std::string(Options::kDefaultProfile) + "=" + version);
 }
 
+AVMediaType mediaTypeOf(const std::string& name) {
+    for (const auto& medium : Options::kCaptureMedia)
+        if (name == medium.name) return medium.mediaType;
+    fail("no capture \"" + name + "\": give video or audio");
+}
+
 void setDriver(Options& options, Options::Driver driver, bool& given) {
     if (given) fail("give the driver's state once");
     options.driver = driver;
@@ -120,6 +126,8 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
             options.administratorPassword = takeValue();
         } else if (option == "--cloud-firmware") {
             addCloudFirmware(options, takeValue());
+        } else if (option == "--refuse-capture") {
+            options.refusedCapture.insert(mediaTypeOf(takeValue()));
         } else if (std::ranges::find(kFlags, option) != kFlags.end()) {
             if (value) fail(option + " takes no value");
             if (option == "--no-camera") noCamera = true;
@@ -178,6 +186,8 @@ std::string SimulatedHostOptions::usage(const std::string& program) {
            "  --cloud-firmware MODEL=VERSION  the cloud offers this newest firmware for the model\n"
            "                               (repeatable; implies --cloud)\n"
            "  --newer-firmware             the cloud offers a newer firmware for the default camera\n"
+           "  --refuse-capture MEDIA       the user refuses the application the webcam's video or\n"
+           "                               audio (MEDIA video or audio; repeatable)\n"
            "  --help                       this text\n\n"
            "Default: one " + std::string(kDefaultProfile) + " camera, the driver installed and loaded.\n"
            "Other options go to Qt (such as -platform offscreen).\n\n"

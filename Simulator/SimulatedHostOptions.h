@@ -1,15 +1,19 @@
 #pragma once
 
+#include "Platform/AVFoundation/AVCaptureTypes.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 // The application's command line for the simulated host it runs on here:
 // the cameras plugged in at start, the state of the camera driver, the
-// host's root folder and its administrator's password. What it does not know
-// (Qt's own options) is left for the application.
+// host's root folder, its administrator's password and the capture its user
+// has refused. What it does not know (Qt's own options) is left for the
+// application.
 struct SimulatedHostOptions {
     enum class Driver { loaded, notLoaded, notInstalled };
 
@@ -22,6 +26,12 @@ struct SimulatedHostOptions {
 
         bool operator==(const Camera&) const = default;
     };
+
+    struct CaptureMedium {
+        const char* name;  // as a person names it on the command line
+        const AVMediaType& mediaType;
+    };
+    static constexpr CaptureMedium kCaptureMedia[] = {{"video", AVMediaTypeVideo}, {"audio", AVMediaTypeAudio}};
 
     static constexpr const char* kDefaultProfile = "KV7488";
     static constexpr const char* kAdministrator = "admin";
@@ -36,6 +46,8 @@ struct SimulatedHostOptions {
     // it offers for a model (by default the model's profile's own).
     bool cloud = false;
     std::map<std::string, std::string> cloudFirmware;
+    // The media types whose capture the user has refused the application.
+    std::set<AVMediaType> refusedCapture;
     bool help = false;
     std::vector<std::string> applicationArguments;
 

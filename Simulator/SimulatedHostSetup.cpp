@@ -25,6 +25,7 @@ SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
     if (options.driver != SimulatedHostOptions::Driver::notInstalled) bundle_->install();
     else bundle_->uninstall();  // a kept root may still hold it
     if (options.driver == SimulatedHostOptions::Driver::loaded) host_->loadDriver();
+    for (const auto& mediaType : options.refusedCapture) host_->captureHardware().setAccessGranted(mediaType, false);
     for (const auto& camera : options.cameras) plug(camera);
     if (options.cloud) startCloud(options);
 }
@@ -87,5 +88,11 @@ std::string SimulatedHostSetup::summary() const {
         text += "; cloud at " + cloud_->endpoint();
         for (const auto& [model, version] : cloud_->newestVersions()) text += ", " + model + " " + version;
     }
+    std::string refused;
+    for (const auto& medium : SimulatedHostOptions::kCaptureMedia) {
+        if (!host_->captureHardware().isAccessGranted(medium.mediaType))
+            refused += std::string(refused.empty() ? "" : ", ") + medium.name;
+    }
+    if (!refused.empty()) text += "; capture refused: " + refused;
     return text;
 }

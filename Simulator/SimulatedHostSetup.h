@@ -13,11 +13,11 @@
 
 // The simulated Mac that the options describe, for the application's
 // process: its root folder under the system paths, the stand-in tools first
-// on the children's PATH, its administrator as the user, the driver's bundle
-// and the cameras plugged in at start, which come back after flashing a
-// firmware; with the options' cloud, the application's settings lead to it.
-// The system paths, the user and those settings come back to the machine's
-// own when it goes.
+// on the children's PATH, its administrator as the user, the driver's bundle,
+// the capture its user refused and the cameras plugged in at start, which
+// come back after flashing a firmware; with the options' cloud, the
+// application's settings lead to it. The system paths, the user and those
+// settings come back to the machine's own when it goes.
 class SimulatedHostSetup {
 public:
     // Call before other threads run: it sets the environment. Throws

@@ -43,6 +43,9 @@ TEST(SimulatedHostOptionsTest, ReadsTheCommandLine) {
              o.cloud = true;
              o.cloudFirmware = {{"KV7488", "1.1.0"}};  // over its profile's 1.0.3
          }},
+        {{"--refuse-capture", "audio"}, [](Options& o) { o.refusedCapture = {AVMediaTypeAudio}; }},
+        {{"--refuse-capture=video", "--refuse-capture", "audio", "--refuse-capture", "video"},
+         [](Options& o) { o.refusedCapture = {AVMediaTypeVideo, AVMediaTypeAudio}; }},
         {{"-platform", "offscreen", "--help"},
          [](Options& o) {
              o.help = true;
@@ -57,6 +60,7 @@ TEST(SimulatedHostOptionsTest, ReadsTheCommandLine) {
         EXPECT_EQ(parsed.driver, expected.driver);
         EXPECT_EQ(parsed.root, expected.root);
         EXPECT_EQ(parsed.administratorPassword, expected.administratorPassword);
+        EXPECT_EQ(parsed.refusedCapture, expected.refusedCapture);
         EXPECT_EQ(parsed.help, expected.help);
         EXPECT_EQ(parsed.applicationArguments, expected.applicationArguments);
         EXPECT_EQ(parsed.cloud, expected.cloud);
@@ -85,6 +89,9 @@ TEST(SimulatedHostOptionsTest, RefusesWhatItCannotDo) {
         {"--cloud-firmware", "../KV7488=1.1.0"},
         {"--cloud-firmware", "KV7488=1.1.0", "--cloud-firmware", "KV7488=1.2.0"},
         {"--cloud-firmware", "KV7488=1.1.0", "--newer-firmware"},
+        {"--refuse-capture"},
+        {"--refuse-capture", "screen"},
+        {"--refuse-capture", "vide"},  // the media type's own code is no name for a person
     };
     for (const auto& arguments : cases) {
         EXPECT_THROW(Options::parse(arguments), std::invalid_argument) << arguments.front();
@@ -152,7 +159,7 @@ TEST(SimulatedHostOptionsTest, TheProgramGivesTheUsageErrorWhenTheProfilesCannot
 TEST(SimulatedHostOptionsTest, UsageNamesTheOptionsAndProfiles) {
     const std::string usage = Options::usage("Stelvane_Body");
     for (const char* part : {"--camera PROFILE", "--no-camera", "--driver-not-installed", "--driver-not-loaded",
-                             "--root FOLDER", "--admin-password", "--help", " KV7488 ", " QXRAL "}) {
+                             "--root FOLDER", "--admin-password", "--refuse-capture MEDIA", "--help", " KV7488 ", " QXRAL "}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
 }

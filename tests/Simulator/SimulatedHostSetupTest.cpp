@@ -1,5 +1,6 @@
 #include "Simulator/SimulatedHostSetup.h"
 
+#include "Platform/AVFoundation/AVCaptureHardware.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/Foundation/SystemPaths.h"
@@ -123,6 +124,32 @@ TEST_F(SimulatedHostSetupTest, TheCloudOptionLeadsTheApplicationToTheSimulatedCl
     EXPECT_EQ(AppConfiguration::load(std::nullopt).cloudServiceEndpoint, AppConfiguration{}.cloudServiceEndpoint);
     SimulatedHostSetup withoutCloud(Options::parse({"--no-camera"}));
     EXPECT_FALSE(withoutCloud.cloud());
+}
+
+// The capture classes of the application find the access the options refuse,
+// until the simulated Mac goes.
+TEST_F(SimulatedHostSetupTest, TheUserRefusesTheCaptureTheOptionsName) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool video;
+        bool audio;
+        std::string summary;  // how the summary ends
+    };
+    const Case cases[] = {
+        {{}, true, true, "(serial KV7488B1000123)"},
+        {{"--refuse-capture", "audio"}, true, false, "; capture refused: audio"},
+        {{"--refuse-capture", "audio", "--refuse-capture", "video"}, false, false, "; capture refused: video, audio"},
+    };
+    for (const Case& c : cases) {
+        {
+            SimulatedHostSetup setup(Options::parse(c.arguments));
+            EXPECT_EQ(AVCaptureHardware::isAccessGranted(AVMediaTypeVideo), c.video) << c.summary;
+            EXPECT_EQ(AVCaptureHardware::isAccessGranted(AVMediaTypeAudio), c.audio) << c.summary;
+            EXPECT_TRUE(setup.summary().ends_with(c.summary)) << setup.summary();
+        }
+        EXPECT_TRUE(AVCaptureHardware::isAccessGranted(AVMediaTypeVideo));
+        EXPECT_TRUE(AVCaptureHardware::isAccessGranted(AVMediaTypeAudio));
+    }
 }
 
 }  // namespace
