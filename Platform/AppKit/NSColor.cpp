@@ -38,6 +38,7 @@ NSColor NSColor::systemRedColor() { return rgb255(255, 59, 48); }
 NSColor NSColor::controlColor() { return white(1); }
 NSColor NSColor::labelColor() { return white(0, 0.85); }
 NSColor NSColor::textBackgroundColor() { return white(1); }
+NSColor NSColor::windowBackgroundColor() { return white(236.0 / 255); }
 
 std::optional<NSColor> NSColor::colorNamed(const std::string& name) {
     auto it = colorAssets().find(name);

@@ -28,6 +28,7 @@ public:
     static NSColor controlColor();
     static NSColor labelColor();
     static NSColor textBackgroundColor();
+    static NSColor windowBackgroundColor();
 
     // Colour assets by name; nullopt when there is none of that name.
     static std::optional<NSColor> colorNamed(const std::string& name);

@@ -73,8 +73,10 @@ void NSViewController::viewEvent(QEvent::Type type) {
 void NSViewController::presentViewControllerAsModalWindow(std::shared_ptr<NSViewController> controller) {
     controller->presentingViewController_ = weak_from_this();
     auto window = std::make_shared<NSWindow>();
-    window->setTitle(controller->title());
+    // After the view has loaded: loading may give the controller its title.
+    const auto& presented = *controller;
     window->setContentViewController(std::move(controller));
+    window->setTitle(presented.title());
     window->setApplicationModal(true);
     window->makeKeyAndOrderFront();
 }

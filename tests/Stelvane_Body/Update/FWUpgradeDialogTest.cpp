@@ -4,6 +4,7 @@
 #include "Stelvane_Body/Update/FWUpgradeWindowController.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
 #include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/Stelvane_Body/Update/UpdateTestEnvironment.h"
 #include "tests/fixtures/FakeCloud.h"
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/TemporaryFolder.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kToken = "upgrade-test-token";
 constexpr const char* kProfile = "KV7426";
 constexpr const char* kImagePath = "/objects/FWKV7426.bin";
 
@@ -34,36 +34,15 @@ struct Seen {
     int code = 0;
 };
 
-// The cloud and the user's folders of the whole test program: the process's
-// firmware manager is made once, from the settings found on first use.
-struct Environment {
-    TemporaryFolder home;
-    FakeCloud* cloud = nullptr;
-    Environment() {
-        setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-        cloud = &FakeCloud::keepUntilTheTestsEnd(std::make_unique<FakeCloud>(kToken));
-        const fs::path settings = home.path() / "config" / AppConfiguration::applicationIdentifier();
-        fs::create_directories(settings);
-        std::ofstream(settings / "AppConfiguration.json")
-            << nlohmann::json{{"cloudServiceEndpoint", cloud->endpoint()}, {"cloudServiceToken", kToken}}.dump();
-    }
-};
-
-Environment& environment() {
-    static Environment shared;
-    return shared;
-}
-
 class FWUpgradeDialogTest : public MaintenanceFixture {
 protected:
     static void SetUpTestSuite() {
-        environment();
+        UpdateTestEnvironment::shared();
         MaintenanceFixture::SetUpTestSuite();
         FWUpgradeWindowController::registerScene(NSStoryboard::storyboardWithName("Main"));
     }
 
-    FakeCloud& cloud() { return *environment().cloud; }
+    FakeCloud& cloud() { return UpdateTestEnvironment::shared().cloud(); }
 
     std::shared_ptr<VirtualCamera> plugUpgradable() {
         auto camera = plugRegistered(kProfile);
