@@ -14,11 +14,13 @@ struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
         return ended;
     }
     void reboot(const std::shared_ptr<VirtualCamera>& camera, Duration away);
+    // `again`: the camera that came back leaves the same way next time.
+    void rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away, bool again);
     void plugAfter(std::shared_ptr<VirtualCamera> camera, Duration away);
     // A return is counted from the moment it is decided, before any queue
     // hop, so settle() never sees a quiet simulator that is about to move.
     void expectReturn();
-    void scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away);
+    void scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away, bool again = false);
     void endReturn();
 
     SimulatedHost& host;
@@ -47,10 +49,30 @@ void CameraReEnumerator::State::expectReturn() {
     ++pending;
 }
 
-void CameraReEnumerator::State::scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away) {
-    queue.asyncAfter(away, [state = shared_from_this(), camera = std::move(camera)] {
-        if (!state->isOver()) state->host.plug(camera);
+void CameraReEnumerator::State::scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away, bool again) {
+    queue.asyncAfter(away, [state = shared_from_this(), camera = std::move(camera), away, again] {
+        if (!state->isOver()) {
+            state->host.plug(camera);  // the bus tells the camera anew how to leave
+            if (again) state->rebootOnLeaving(camera, away, again);
+        }
         state->endReturn();
+    });
+}
+
+void CameraReEnumerator::State::rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away,
+                                                bool again) {
+    std::weak_ptr<State> weakState = weak_from_this();
+    std::weak_ptr<VirtualCamera> leaving = camera;
+    camera->setLeaveBus([weakState, leaving, away, again] {
+        auto state = weakState.lock();
+        if (!state) return;
+        state->expectReturn();
+        state->queue.async([state, leaving, away, again] {
+            auto gone = leaving.lock();
+            if (!gone || state->isOver()) return state->endReturn();
+            state->host.unplug(*gone);
+            state->scheduleReturn(gone, away, again);
+        });
     });
 }
 
@@ -75,19 +97,11 @@ void CameraReEnumerator::reboot(const std::shared_ptr<VirtualCamera>& camera, Du
 }
 
 void CameraReEnumerator::rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
-    std::weak_ptr<State> weakState = state_;
-    std::weak_ptr<VirtualCamera> leaving = camera;
-    camera->setLeaveBus([weakState, leaving, away] {
-        auto state = weakState.lock();
-        if (!state) return;
-        state->expectReturn();
-        state->queue.async([state, leaving, away] {
-            auto gone = leaving.lock();
-            if (!gone || state->isOver()) return state->endReturn();
-            state->host.unplug(*gone);
-            state->scheduleReturn(gone, away);
-        });
-    });
+    state_->rebootOnLeaving(camera, away, false);
+}
+
+void CameraReEnumerator::rebootWheneverLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away) {
+    state_->rebootOnLeaving(camera, away, true);
 }
 
 void CameraReEnumerator::switchToWebcam(const std::shared_ptr<VirtualCamera>& camera, Duration away) {

@@ -27,6 +27,9 @@ public:
     // The next time the camera leaves the bus by itself (on a command it is
     // scripted to leave on), it comes back after `away`.
     void rebootOnLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away);
+    // Every time it leaves by itself, as a real camera after each reboot, it
+    // comes back after `away` (until it is plugged in anew by hand).
+    void rebootWheneverLeaving(const std::shared_ptr<VirtualCamera>& camera, Duration away);
     // Leaves as a disk now and comes back after `away` in webcam mode.
     void switchToWebcam(const std::shared_ptr<VirtualCamera>& camera, Duration away);
     // Leaves webcam mode now and comes back after `away` as a disk.

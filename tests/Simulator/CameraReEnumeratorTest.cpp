@@ -56,6 +56,24 @@ TEST_F(CameraReEnumeratorTest, ACameraScriptedToLeaveOnACommandRebootsThen) {
     EXPECT_EQ(driverServices(), 1u);
 }
 
+TEST_F(CameraReEnumeratorTest, ACameraThatRebootsWheneverItLeavesComesBackEachTime) {
+    camera->script().leaveBusOn(0x30);
+    reEnumerator.rebootWheneverLeaving(camera, 2s);
+    const std::array<std::uint8_t, 32> data{};
+    for (int time = 1; time <= 3; ++time) {
+        io_iterator_t drivers = 0;
+        IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kQXRDriverClassName), &drivers);
+        const io_service_t current = IOIteratorNext(drivers);
+        IOObjectRelease(drivers);
+        ASSERT_NE(current, 0u) << "back before leave " << time;
+        writeCommand(current, 0x30, data.data(), data.size());
+        IOObjectRelease(current);
+        host.settle();
+        reEnumerator.settle();
+        EXPECT_TRUE(host.isPlugged(*camera)) << time;
+    }
+}
+
 TEST_F(CameraReEnumeratorTest, InWebcamModeTheCameraIsAUsbDeviceWithoutDriverOrDiskAndComesBackAsADisk) {
     reEnumerator.switchToWebcam(camera, 2s);
     EXPECT_TRUE(productIdsOnTheBus().empty());
