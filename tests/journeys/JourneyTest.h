@@ -14,6 +14,8 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Simulator/CameraFirmware.h"
+#include "Simulator/CameraReEnumerator.h"
+#include "Simulator/CameraSecurity.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Settings/SettingsViewController.h"
@@ -26,6 +28,7 @@
 #include "Stelvane_Body/Shell/RightViewContainer.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "Stelvane_Body/Status/StatusViewController.h"
+#include "Stelvane_Body/Tools/QXRToolViewController.h"
 #include "tests/Stelvane_Body/Shell/StartUpFixture.h"
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/TemporaryFolder.h"
@@ -113,6 +116,7 @@ protected:
         cameras.push_back(camera);
         firmwares.push_back(firmware);
         mac.host.plug(camera);
+        reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
         firmware->prepareVolume(mac.host.volumeFolder(*camera));
         return firmware;
     }
@@ -128,7 +132,9 @@ protected:
 
     // A camera unplugged before plugged in again, keeping what it holds.
     void plugBack(const CameraFirmware& firmware) {
-        mac.host.plug(cameraOf(firmware));
+        const auto camera = cameraOf(firmware);
+        mac.host.plug(camera);
+        reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
         mac.host.settle();
     }
 
@@ -177,6 +183,9 @@ protected:
     static SettingsViewController& settingsPage() {
         return dynamic_cast<SettingsViewController&>(RightViewContainer::settingsPage());
     }
+    static QXRToolViewController& toolsPage() {
+        return dynamic_cast<QXRToolViewController&>(RightViewContainer::toolsPage());
+    }
 
     // A click on the navigation item, where the laid-out list shows it.
     static void choose(Page page) {
@@ -207,6 +216,26 @@ protected:
         pass(std::chrono::milliseconds(10));
     }
 
+    // The content of the window running modally, when it is of that kind.
+    template <class Content>
+    static Content* modalContent() {
+        NSWindow* modal = NSApplication::shared().modalWindow();
+        return modal ? dynamic_cast<Content*>(modal->contentViewController().get()) : nullptr;
+    }
+    // Saves the picture of the window running modally as journey-<step>.
+    template <class Content>
+    static void screenOfModal(const std::string& step) {
+        ASSERT_TRUE(modalContent<Content>());
+        NSWindow& modal = *NSApplication::shared().modalWindow();
+        NSView::displayIfNeeded(*modal.widget());
+        saveScreen(modal, "journey-" + step);
+    }
+    // The field's text replaced by typing, as a person does.
+    static void typeInto(QLineEdit* field, const std::string& text) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(text));
+    }
+
     // Draws what needs drawing and saves the main window's picture as journey-<step>.
     static void screen(const std::string& step) {
         auto window = mainWindow();
@@ -218,6 +247,7 @@ protected:
     TemporaryFolder home;
     ScopedEnvironment environment;
     SimulatedMac mac;
+    CameraReEnumerator reEnumerator{mac.host};  // a camera that leaves by itself comes back
     std::vector<std::shared_ptr<VirtualCamera>> cameras;
     std::vector<std::shared_ptr<CameraFirmware>> firmwares;
 };

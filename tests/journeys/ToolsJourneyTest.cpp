@@ -1,0 +1,114 @@
+#include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSSecureTextField.h"
+#include "Simulator/CameraSecurity.h"
+#include "Stelvane_Body/Tools/DiskFormatViewControl.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
+#include "Stelvane_Body/Tools/PasswordSettingViewController.h"
+#include "tests/journeys/JourneyTest.h"
+
+#include <QLabel>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "Harbour2024";
+
+class ToolsJourney : public JourneyTest {};
+
+// A password set on the tools page locks the camera once it is plugged back;
+// the unlock dialog refuses a wrong password, takes the right one and the
+// format then empties the camera.
+TEST_F(ToolsJourney, APasswordLocksTheCameraTheUnlockDialogTakesItAndTheFormatEmptiesTheCamera) {
+    mac.host.loadDriver();
+    const auto firmware = plug("KV7488");
+    const auto volume = mac.host.volumeFolder(*cameraOf(*firmware));
+    std::filesystem::create_directories(volume / "DCIM");
+    std::ofstream(volume / "DCIM" / "clip0001.mp4") << "video";
+    launch([&] {
+        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
+        pass(4s);
+        choose(Page::tools);
+        ASSERT_EQ(shownPage(), RightViewContainer::toolsPage().view());
+        EXPECT_TRUE(toolsPage().SetPWDBtn->isVisible());
+        screen("tools-1-the-tools");
+
+        bool set = false;
+        whenShown([] { return modalContent<PasswordSettingViewController>() != nullptr; }, [&] {
+            auto& dialog = *modalContent<PasswordSettingViewController>();
+            typeInto(dialog.newRow.secure, kPassword);
+            typeInto(dialog.confirm.secure, kPassword);
+            screenOfModal<PasswordSettingViewController>("tools-2-set-a-password");
+            QTest::mouseClick(dialog.buttonOK, Qt::LeftButton);
+            whenShown([] { return modalContent<PasswordSettingViewController>()->buttonOK->isEnabled(); }, [&] {
+                screenOfModal<PasswordSettingViewController>("tools-3-password-set");
+                set = true;
+                QTest::mouseClick(modalContent<PasswordSettingViewController>()->buttonOK, Qt::LeftButton);
+            });
+        });
+        QTest::mouseClick(toolsPage().SetPWDBtn, Qt::LeftButton);
+        ASSERT_TRUE(set);
+        EXPECT_TRUE(firmware->security().isEncrypted());
+        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
+        pass(2s);
+        screen("tools-4-after-the-password");
+
+        unplug(*firmware);
+        ASSERT_TRUE(waitFor([] { return !statusPage().emptyQXRBox->isHidden(); }));
+        plugBack(*firmware);
+        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
+        pass(4s);
+        NSView::displayIfNeeded(*mainWindow()->widget());
+        EXPECT_EQ(statusRow(0)->folderButton->image()->name(), "lockIconStatus") << "the row shows the lock";
+        screen("tools-5-locked-after-a-replug");
+
+        choose(Page::tools);
+        ASSERT_EQ(shownPage(), RightViewContainer::toolsPage().view());
+        std::string refused;
+        bool formatAsked = false;
+        whenShown([] { return modalContent<PasswordEnterViewControl>() != nullptr; }, [&] {
+            auto& unlock = *modalContent<PasswordEnterViewControl>();
+            screenOfModal<PasswordEnterViewControl>("tools-6-the-unlock-dialog");
+            typeInto(unlock.passwordSecureTextField, "Wrong0001");
+            QTest::mouseClick(unlock.buttonOK, Qt::LeftButton);
+            whenShown([] { return modalContent<PasswordEnterViewControl>()->buttonCancel->isEnabled(); }, [&] {
+                auto& again = *modalContent<PasswordEnterViewControl>();
+                refused = again.passwordErrorWarning->text().toStdString();
+                screenOfModal<PasswordEnterViewControl>("tools-7-a-wrong-password");
+                typeInto(again.passwordSecureTextField, kPassword);
+                QTest::mouseClick(again.buttonOK, Qt::LeftButton);
+                whenShown([] { return modalContent<DiskFormatViewControl>() != nullptr; }, [&] {
+                    auto& format = *modalContent<DiskFormatViewControl>();
+                    formatAsked = format.diskFormatQuestion->text().startsWith("All data will be permanently erased.");
+                    screenOfModal<DiskFormatViewControl>("tools-8-format-asked");
+                    QTest::mouseClick(format.buttonOK, Qt::LeftButton);
+                });
+            });
+        });
+        QTest::mouseClick(toolsPage().FormatBtn, Qt::LeftButton);
+        EXPECT_TRUE(refused.starts_with("Incorrect password. Attempts: 1")) << refused;
+        EXPECT_TRUE(formatAsked);
+        const auto& formatWindow = MaintenanceDialog::window(MaintenanceDialogKind::diskFormat);
+        ASSERT_TRUE(formatWindow && formatWindow->isVisible()) << "the result stays on screen";
+        EXPECT_EQ(dynamic_cast<DiskFormatViewControl&>(*formatWindow->contentViewController()).diskFormatQuestion->text(),
+                  "Success");
+        saveScreen(*formatWindow, "journey-tools-9-formatted");
+        ASSERT_TRUE(waitFor([&] { return !formatWindow->isVisible(); })) << "the result closes by itself";
+        choose(Page::status);
+        ASSERT_EQ(statusRows(), 1);
+        pass(4s);
+        NSView::displayIfNeeded(*mainWindow()->widget());
+        EXPECT_EQ(statusRow(0)->folderButton->image()->name(), "folderIcon");
+        screen("tools-10-after-the-format");
+    });
+    EXPECT_TRUE(std::filesystem::is_empty(volume)) << "the format emptied the camera";
+    EXPECT_EQ(firmware->security().formatsStarted(), 1);
+    EXPECT_EQ(firmware->security().failedChecks(), 1);
+    EXPECT_FALSE(firmware->security().isEncrypted()) << "the unlock for the format took the password off";
+}
+
+}  // namespace
