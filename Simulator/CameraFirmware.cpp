@@ -65,6 +65,7 @@ void CameraFirmware::answerStates() {
     commands_.on("QXR_SD_CARD_STATUS", reading(byte(profile_.cardError)));
     battery_.answer(commands_);
     clock_.answer(commands_);
+    webcamSwitch_.answer(commands_);
 }
 
 // The settings the status page writes are the status values' own.

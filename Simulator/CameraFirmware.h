@@ -8,6 +8,7 @@
 #include "Simulator/CameraSettingsStore.h"
 #include "Simulator/CameraSecurity.h"
 #include "Simulator/CameraStatusValues.h"
+#include "Simulator/CameraWebcamSwitch.h"
 #include "Simulator/CommandSetResponder.h"
 
 #include <filesystem>
@@ -42,6 +43,7 @@ public:
     CameraSecurity& security() { return security_; }
     CameraClock& clock() { return clock_; }
     CameraFlasher& flasher() { return flasher_; }
+    CameraWebcamSwitch& webcamSwitch() { return webcamSwitch_; }
 
     // A camera with the profile's identity, running this firmware.
     std::shared_ptr<VirtualCamera> makeCamera();
@@ -68,6 +70,7 @@ private:
     CameraSecurity security_;
     CameraClock clock_;
     CameraFlasher flasher_;
+    CameraWebcamSwitch webcamSwitch_;
     mutable std::mutex mutex_;
     std::vector<Exchange> exchanges_;
 };

@@ -50,6 +50,11 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
     auto firmware = std::make_shared<CameraFirmware>(std::move(profile));
     if (camera.charger) firmware->battery().attachCharger(true);
     auto virtualCamera = firmware->makeCamera();
+    firmware->webcamSwitch().setSwitch([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
+        auto reEnumerator = bus.lock();
+        if (auto switching = weak.lock(); reEnumerator && switching)
+            reEnumerator->switchToWebcam(switching, kModeSwitchTime);
+    });
     host_->plug(virtualCamera);
     firmware->prepareVolume(host_->volumeFolder(*virtualCamera));
     firmware->flasher().setRestart([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
@@ -58,6 +63,12 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
             reEnumerator->reboot(flashed, CameraSecurity::kReEnumerationTime);
     });
     cameras_.push_back(std::move(firmware));
+    pluggedCameras_.push_back(std::move(virtualCamera));
+}
+
+void SimulatedHostSetup::recoverFromWebcamMode() {
+    for (const auto& camera : pluggedCameras_)
+        if (reEnumerator_->isInWebcamMode(*camera)) reEnumerator_->switchToMassStorage(camera, kModeSwitchTime);
 }
 
 void SimulatedHostSetup::startCloud(const SimulatedHostOptions& options) {

@@ -15,11 +15,15 @@
 // process: its root folder under the system paths, the stand-in tools first
 // on the children's PATH, its administrator as the user, the driver's bundle,
 // the capture its user refused and the cameras plugged in at start, which
-// come back after flashing a firmware; with the options' cloud, the
+// come back after flashing a firmware and, switched into webcam mode, as a
+// webcam until they are recovered; with the options' cloud, the
 // application's settings lead to it. The system paths, the user and those
 // settings come back to the machine's own when it goes.
 class SimulatedHostSetup {
 public:
+    // How long a camera is off the bus when it switches modes.
+    static constexpr Duration kModeSwitchTime = std::chrono::seconds(2);
+
     // Call before other threads run: it sets the environment. Throws
     // std::runtime_error for a camera profile that cannot be used.
     explicit SimulatedHostSetup(const SimulatedHostOptions& options);
@@ -32,6 +36,9 @@ public:
     // Absent unless the options ask for it.
     const SimulatedCloud* cloud() const { return cloud_.get(); }
     const std::vector<std::shared_ptr<CameraFirmware>>& cameras() const { return cameras_; }
+    CameraReEnumerator& reEnumerator() { return *reEnumerator_; }
+    // The person's action on each camera in webcam mode that brings it back as a disk.
+    void recoverFromWebcamMode();
 
     // Whether these are the name and password of the host's administrator, as
     // its `sudo` checks the password too.
@@ -48,4 +55,5 @@ private:
     std::shared_ptr<CameraReEnumerator> reEnumerator_;  // goes before the host
     std::unique_ptr<SimulatedCloud> cloud_;
     std::vector<std::shared_ptr<CameraFirmware>> cameras_;
+    std::vector<std::shared_ptr<VirtualCamera>> pluggedCameras_;
 };

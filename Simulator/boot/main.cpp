@@ -131,6 +131,8 @@ int main(int argc, char* argv[]) {
         [&mac](const std::string& name, const std::string& password) { return mac->isAdministrator(name, password); }));
     takeScreenshotLater();
     takeWindowDumps();
+    // kill -USR2: the person brings every camera in webcam mode back as a disk.
+    onSignals({SIGUSR2}, SA_RESTART, [&mac] { mac->recoverFromWebcamMode(); });
 
     std::vector<char*> applicationArguments{argv[0]};
     for (std::string& argument : options.applicationArguments) applicationArguments.push_back(argument.data());

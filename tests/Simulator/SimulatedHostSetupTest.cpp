@@ -1,6 +1,7 @@
 #include "Simulator/SimulatedHostSetup.h"
 
 #include "Platform/AVFoundation/AVCaptureHardware.h"
+#include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/Process.h"
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/Foundation/SystemPaths.h"
@@ -178,6 +179,38 @@ TEST_F(SimulatedHostSetupTest, TheAdministratorIsTheUserAndSudoKnowsItsPasswordO
         }
     }
     EXPECT_EQ(ProcessInfo::processInfo().userName(), machineUser);
+}
+
+}  // namespace
+
+namespace {
+
+// The person's camera on the running application's host: into webcam mode by
+// its command, back as a disk by the person's action.
+TEST_F(SimulatedHostSetupTest, TheWebcamCommandMakesTheCameraAWebcamUntilItIsRecovered) {
+    SimulatedHostSetup setup(Options::parse({}));
+    const auto productIds = [&] {
+        std::vector<std::uint32_t> ids;
+        for (const auto& identity : setup.host().pluggedIdentities()) ids.push_back(identity.productId);
+        return ids;
+    };
+    const std::uint32_t diskId = productIds().at(0);
+    io_service_t service = findDriverServiceAtIndex(0);
+    ASSERT_NE(service, 0u);
+    const std::uint8_t one = 1;
+    EXPECT_TRUE(writeCommand(service, 0xE1, &one, 1));
+    EXPECT_TRUE(waitCommandDone(service));
+    IOObjectRelease(service);
+    EXPECT_EQ(setup.cameras()[0]->webcamSwitch().switches(), 1);
+    MainLoop::runFor(CameraWebcamSwitch::kSwitchTime + SimulatedHostSetup::kModeSwitchTime + std::chrono::seconds(1));
+    setup.reEnumerator().settle();
+    EXPECT_EQ(productIds(), std::vector<std::uint32_t>{CameraReEnumerator::kWebcamProductID});
+    EXPECT_EQ(driverServices(), 0) << "a webcam has no driver service";
+
+    setup.recoverFromWebcamMode();
+    setup.reEnumerator().settle();
+    EXPECT_EQ(productIds(), std::vector<std::uint32_t>{diskId});
+    EXPECT_EQ(driverServices(), 1);
 }
 
 }  // namespace
