@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kMounted = "mounted";
 constexpr const char* kUnmounted = "unmounted";
+constexpr const char* kInUse = "in-use";
 constexpr const char* kOpened = "opened";
 constexpr const char* kRoot = "root";
 constexpr const char* kAdministrator = "administrator";
@@ -107,6 +108,18 @@ std::optional<fs::path> SimulatedToolState::move(const std::string& disk, const 
     std::error_code error;
     fs::rename(source, destination, error);
     return linkTarget(destination);
+}
+
+void SimulatedToolState::setInUse(const std::string& bsdName, bool inUse) const {
+    fs::create_directories(folder_ / kInUse);
+    if (inUse) std::ofstream(folder_ / kInUse / bsdName);
+    else fs::remove(folder_ / kInUse / bsdName);
+}
+
+bool SimulatedToolState::isInUse(const std::string& disk) const {
+    const auto name = bsdName(disk);
+    std::error_code error;
+    return name && fs::exists(folder_ / kInUse / *name, error);
 }
 
 void SimulatedToolState::recordOpened(const std::string& target) const { appendLine(folder_ / kOpened, target); }

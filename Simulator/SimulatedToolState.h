@@ -12,6 +12,7 @@
 //
 //   mounted/<BSD name>    link to the volume's folder while the disk is mounted
 //   unmounted/<BSD name>  the same link while the disk is attached, not mounted
+//   in-use/<BSD name>     while a program holds files open on the disk's volume
 //   opened                what `open` opened, one JSON string a line
 //   root                  link to the host's root folder
 //   administrator         the administrator's password, hashed (PasswordHash)
@@ -45,6 +46,9 @@ public:
     // is the volume's folder, absent for a disk that is not attached.
     std::optional<std::filesystem::path> mount(const std::string& disk) const;
     std::optional<std::filesystem::path> unmount(const std::string& disk) const;
+    // A disk in use does not unmount.
+    void setInUse(const std::string& bsdName, bool inUse) const;
+    bool isInUse(const std::string& disk) const;
     void recordOpened(const std::string& target) const;
     std::vector<std::string> opened() const;
 

@@ -2,7 +2,8 @@
 // unmounts a camera's volume.
 //
 //   diskutil mount /dev/disk4s1
-//   diskutil umount /dev/disk4s1     (also "unmount", or the name "disk4s1")
+//   diskutil umount /dev/disk4s1     (also "unmount", or the name "disk4s1";
+//                                     refused while the disk is in use)
 #include "Simulator/SimulatedToolState.h"
 
 #include <iostream>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     auto state = SimulatedToolState::forTool("diskutil");
     if (!state) return 1;
     const std::string disk = argv[2];
+    if (!mounting && state->isInUse(disk)) {
+        std::cerr << "Unmount of " << disk << " failed: at least one volume could not be unmounted (in use)\n";
+        return 1;
+    }
     auto volume = mounting ? state->mount(disk) : state->unmount(disk);
     if (!volume) {
         std::cerr << "Could not find disk: " << disk << "\n";

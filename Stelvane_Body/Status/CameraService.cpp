@@ -5,9 +5,11 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/StatusModel.h"
 
-CameraService::CameraService(const StatusModel& camera) {
-    const std::string uid = readFields(*camera.parameters(), [](const auto& r) { return r.UID.value_or(""); });
-    service_ = deviceInfoManager().findDriverService(UnicodeText::uppercased(uid));
+CameraService::CameraService(const StatusModel& camera)
+    : service_(deviceInfoManager().findDriverService(serialOf(camera))) {}
+
+std::string CameraService::serialOf(const StatusModel& camera) {
+    return UnicodeText::uppercased(readFields(*camera.parameters(), [](const auto& r) { return r.UID.value_or(""); }));
 }
 
 CameraService::~CameraService() {

@@ -1,15 +1,26 @@
 #include "Stelvane_Body/Status/StatusCameraOperations.h"
 
+#include "Platform/AppKit/NSAlert.h"
+#include "Platform/AppKit/NSStoryboard.h"
+#include "Platform/AppKit/NSViewController.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Device/StatusModel.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Status/CameraService.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
+#include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
+#include "Stelvane_Body/Update/FWUpgradeViewController.h"
 
 namespace {
 
@@ -26,6 +37,17 @@ void keep(DiskDriver_Parameter& record, CameraStatusWrites::Field field, std::in
         case CameraStatusWrites::Field::leader: r.DeviceParam->BLE_TRIGGER_HOST = value; break;
         }
     });
+}
+
+bool isSet(const StatusModel& camera, std::optional<bool> DiskDriver_Parameter::*flag) {
+    return readFields(*camera.parameters(), [&](const DiskDriver_Parameter& r) { return (r.*flag).value_or(false); });
+}
+
+void showNoVolumeAlert() {
+    NSAlert alert;
+    alert.setMessageText(LocalizedString::Str::text("Error"));
+    alert.addButtonWithTitle(LocalizedString::Str::text("OK"));
+    alert.runModal();
 }
 
 }  // namespace
@@ -76,4 +98,34 @@ void StatusCameraOperations::findDevice(const StatusModel& camera) {
     if (found == camera.commands().end()) return Log::line("cmd is nil");
     const bool success = NvUSBcmd::writeBytes(service.get(), found->second, {1});
     Google4Analytics::sendEvent("Buzzer", {{"action", camera.modelName()}, {"label", outcome(success)}});
+}
+
+void StatusCameraOperations::openFolder(const StatusModel& camera, NSViewController& page) {
+    if (isSet(camera, &DiskDriver_Parameter::isLockStatus)) {
+        openStorageAfterUnlock = true;
+        page.presentViewControllerAsModalWindow(NSStoryboard::storyboardWithName("Main").instantiateController<NSViewController>(
+            PasswordEnterViewControl::kSceneIdentifier));
+        return;
+    }
+    const auto volume = deviceInfoManager().volumePath(CameraService::serialOf(camera), 0);
+    if (!volume) {
+        Google4Analytics::sendEvent("Open_Dir", {{"action", camera.modelName()}, {"label", "mount point not exist"}});
+        return showNoVolumeAlert();
+    }
+    const bool opened = Shell::run("open", {*volume}).status == 0;
+    Google4Analytics::sendEvent("Open_Dir", {{"action", camera.modelName()}, {"label", outcome(opened)}});
+}
+
+void StatusCameraOperations::upgradeFirmware(const StatusModel& camera) {
+    currentCmdDic().set(camera.commands());
+    if (isSet(camera, &DiskDriver_Parameter::isDeviceEncryption)) {
+        isUnlockForFirmwareUpgrade = true;
+        // A folder click before must not make this unlock reveal the storage.
+        openStorageAfterUnlock = false;
+        PasswordEnterWindowController::runModal();
+        if (unlockResult != 1) return;
+    }
+    latestFirmwareVersion().set(camera.latestFirmwareVersion());
+    fwUpgradeState = kDialogReady;
+    MaintenanceDialog::open(MaintenanceDialogKind::fwUpgrade);
 }

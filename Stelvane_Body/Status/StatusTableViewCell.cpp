@@ -7,15 +7,26 @@
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/Foundation/NSByteCountFormatter.h"
 #include "Platform/Foundation/NSDateComponentsFormatter.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NSTimer.h"
+#include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Device/TimeLapseCodec.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "Stelvane_Body/Status/BatteryIndicator.h"
+#include "Stelvane_Body/Status/CameraService.h"
+#include "Stelvane_Body/Status/EditViewController.h"
 #include "Stelvane_Body/Status/MSDCRecoverMsgViewController.h"
 #include "Stelvane_Body/Status/StatusCellState.h"
 #include "Stelvane_Body/Status/StatusTableViewCellDelegate.h"
+#include "Stelvane_Body/Status/WebcamTestViewController.h"
+#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
 #include "Stelvane_Body/Update/ReleaseNotesViewController.h"
 
@@ -156,8 +167,23 @@ void StatusTableViewCell::makeViews() {
     formatButton = textButton(LocalizedString::Str::text("Format"));
     msdcRecoverButton = textButton(LocalizedString::Webcam::Btn::text("RECOVER_BTN"));
     webcamTestButton = textButton(LocalizedString::Webcam::Btn::text("TEST_WEBCAM_BTN"));
-    QObject::connect(fwReleaseNoteButton, &QPushButton::clicked, [this] { fwReleaseNoteButtonDidTap(); });
-    QObject::connect(msdcRecoverButton, &QPushButton::clicked, [this] { msdcRecoverButtonDidTap(); });
+    connectActions();
+}
+
+void StatusTableViewCell::connectActions() {
+    const std::pair<QPushButton*, void (StatusTableViewCell::*)()> actions[] = {
+        {editButton, &StatusTableViewCell::editButtonDidTap},
+        {buzzerButton, &StatusTableViewCell::buzzerButtonDidTap},
+        {folderButton, &StatusTableViewCell::folderButtonDidTap},
+        {upgradeButton, &StatusTableViewCell::upgradeButtonDidTap},
+        {fwReleaseNoteButton, &StatusTableViewCell::fwReleaseNoteButtonDidTap},
+        {webcamButton, &StatusTableViewCell::webcamButtonDidTap},
+        {msdcRecoverButton, &StatusTableViewCell::msdcRecoverButtonDidTap},
+        {webcamTestButton, &StatusTableViewCell::webcamTestButtonDidTap},
+        {formatButton, &StatusTableViewCell::formatButtonDidTap},
+        {freeSpaceDescriptionButton, &StatusTableViewCell::freeSpaceDescriptionButtonDidTap},
+    };
+    for (auto [button, action] : actions) QObject::connect(button, &QPushButton::clicked, [this, action] { (this->*action)(); });
 }
 
 void StatusTableViewCell::setupLayout() {
@@ -325,16 +351,95 @@ bool StatusTableViewCell::isTimeLapseOn() const {
     return word && *word != -1 && decodeTimeLapseSetting(*word).timeLapseInterval != 0;
 }
 
+void StatusTableViewCell::editButtonDidTap() {
+    const auto page = delegate.lock();
+    if (!deviceInfo || !deviceInfo->statusInfo || !page) return;
+    auto editor = std::make_shared<EditViewController>(*deviceInfo->statusInfo);
+    editor->delegate = page->editViewControllerDelegate();
+    page->presentAsModalWindow(std::move(editor));
+}
+
+void StatusTableViewCell::buzzerButtonDidTap() {
+    const auto page = delegate.lock();
+    if (deviceInfo && deviceInfo->statusInfo && page) page->findDevice(*deviceInfo->statusInfo);
+}
+
+void StatusTableViewCell::selectAndAsk(void (StatusTableViewCellDelegate::*operation)(const StatusModel&)) {
+    if (!deviceInfo || !deviceInfo->statusInfo) return;
+    selectedDeviceIndex = static_cast<int>(deviceIndex);
+    // A copy: the unlock's modal run may see the camera re-enumerate and the page replace the row's.
+    const StatusModel camera = *deviceInfo->statusInfo;
+    if (const auto page = delegate.lock()) ((*page).*operation)(camera);
+}
+
+void StatusTableViewCell::folderButtonDidTap() { selectAndAsk(&StatusTableViewCellDelegate::openFolder); }
+
+void StatusTableViewCell::upgradeButtonDidTap() { selectAndAsk(&StatusTableViewCellDelegate::upgradeFirmware); }
+
 void StatusTableViewCell::fwReleaseNoteButtonDidTap() {
     const auto page = delegate.lock();
     if (!deviceInfo || !deviceInfo->statusInfo || !page) return;
-    page->presentModally(std::make_shared<ReleaseNotesViewController>(deviceInfo->statusInfo->modelName()));
+    page->presentAsModalWindow(std::make_shared<ReleaseNotesViewController>(deviceInfo->statusInfo->modelName()));
 }
 
-void StatusTableViewCell::msdcRecoverButtonDidTap() {
+void StatusTableViewCell::webcamButtonDidTap() {
+    if (!deviceInfo || !deviceInfo->statusInfo) return;
+    const StatusModel camera = *deviceInfo->statusInfo;
+    const CameraService service(camera);
+    if (!service.get()) return;
+    const auto command = camera.commands().find("QXR_WEBCAMMODE");
+    if (command == camera.commands().end()) return;
+    const auto device = deviceInfoManager().devicePath(CameraService::serialOf(camera), 0);
+    if (!device) return;
+    stopRefreshTimer();
+    deviceInfo->isModeChanging = true;
+    const Shell::Result unmount = Shell::run("diskutil", {"umount", *device});
+    Log::line(unmount.output);
+    // The camera would leave as a disk still in use.
+    if (unmount.status != 0) {
+        Log::line("webcam mode not switched: " + *device + " could not be unmounted (status " +
+                  std::to_string(unmount.status) + ")");
+        return abandonModeChange();
+    }
+    const bool switched = NvUSBcmd::writeBytes(service.get(), command->second, {1});
+    Log::line(std::string("webcam mode command sent: ") + (switched ? "true" : "false"));
+    // Otherwise the camera never leaves, and a row waiting for it would stay without its timer.
+    if (!switched) abandonModeChange();
+}
+
+void StatusTableViewCell::abandonModeChange() {
+    deviceInfo->isModeChanging = false;
+    startRefreshTimer();
+}
+
+template <class Panel>
+void StatusTableViewCell::presentPanel(const QPushButton& button) {
+    auto panel = std::make_shared<Panel>();
+    panel->setTitle(button.text().toStdString());
+    if (const auto page = delegate.lock()) page->presentModally(std::move(panel));
+}
+
+void StatusTableViewCell::msdcRecoverButtonDidTap() { presentPanel<MSDCRecoverMsgViewController>(*msdcRecoverButton); }
+
+void StatusTableViewCell::webcamTestButtonDidTap() { presentPanel<WebcamTestViewController>(*webcamTestButton); }
+
+void StatusTableViewCell::formatButtonDidTap() {
+    selectedDeviceIndex = static_cast<int>(deviceIndex);
+    const auto record = deviceInfo ? deviceInfo->parameters() : nullptr;
+    if (!record) return;
+    const auto set = readFields(*record, [](const DiskDriver_Parameter& r) -> std::optional<std::string> {
+        if (!r.ModelName) return std::nullopt;
+        return *r.ModelName + "Cmd_" + std::to_string(r.cut);
+    });
+    if (!set) return;
+    currentCmdDic().set(QXRCommand::commandDictionary(*set).value_or(CommandDictionary{}));
+    diskFormatState = kDialogReady;
+    DiskFormatDialogOpener::shared().open(std::nullopt);
+}
+
+void StatusTableViewCell::freeSpaceDescriptionButtonDidTap() {
     const auto page = delegate.lock();
     if (!page) return;
-    auto sheet = std::make_shared<MSDCRecoverMsgViewController>();
-    sheet->setTitle(msdcRecoverButton->text().toStdString());
-    page->presentModally(std::move(sheet));
+    page->presentAsModalWindow(std::make_shared<ReminderViewController>(
+        LocalizedString::Str::text("Including system reserved space"), LocalizedString::Str::text("OK")));
 }

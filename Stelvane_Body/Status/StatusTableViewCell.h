@@ -11,6 +11,7 @@ class NSTimer;
 class QLabel;
 class QPushButton;
 class QXRModel;
+class StatusModel;
 class StatusTableViewCellDelegate;
 
 // One camera's row on the status page: its picture, label, family, unique id,
@@ -71,8 +72,18 @@ public:
     // One timer tick: the battery and storage answers of the page.
     void refreshStorageAndBattery();
 
+    // The buttons' actions.
+    void editButtonDidTap();
+    void buzzerButtonDidTap();
+    void folderButtonDidTap();
+    void upgradeButtonDidTap();
     void fwReleaseNoteButtonDidTap();
+    // Unmounts the camera's disk and switches it into webcam mode; it comes back as a webcam.
+    void webcamButtonDidTap();
     void msdcRecoverButtonDidTap();
+    void webcamTestButtonDidTap();
+    void formatButtonDidTap();
+    void freeSpaceDescriptionButtonDidTap();
 
 protected:
     void drawRect(const QRectF& dirtyRect) override;
@@ -84,6 +95,14 @@ private:
     void placeViews();
     void showBattery(StatusTableViewCellDelegate& page);
     void showStorage(StatusTableViewCellDelegate& page);
+    void connectActions();
+    // The panel, titled as the button, presented by the page on the next turn.
+    template <class Panel>
+    void presentPanel(const QPushButton& button);
+    // The camera selected for the page's operation, which is then asked for it.
+    void selectAndAsk(void (StatusTableViewCellDelegate::*operation)(const StatusModel&));
+    // The switch did not happen: the row goes on as a disk's.
+    void abandonModeChange();
 };
 
 // Whether the first camera's model has release notes (the row's version history).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+class EditViewControllerDelegate;
 class NSViewController;
 class StatusModel;
 
@@ -21,4 +22,12 @@ public:
     virtual std::optional<RemainingRecordingTime::StorageState> storageState(const StatusModel& camera) = 0;
     // Presents the panel from the page as a modal window, on the next turn of the main queue.
     virtual void presentModally(std::shared_ptr<NSViewController> controller) = 0;
+    // Presents the controller from the page as a modal window now.
+    virtual void presentAsModalWindow(std::shared_ptr<NSViewController> controller) = 0;
+    // Who carries out what the row's label editor hands over.
+    virtual std::weak_ptr<EditViewControllerDelegate> editViewControllerDelegate() = 0;
+    // The buzzer.
+    virtual void findDevice(const StatusModel& camera) = 0;
+    virtual void openFolder(const StatusModel& camera) = 0;
+    virtual void upgradeFirmware(const StatusModel& camera) = 0;
 };

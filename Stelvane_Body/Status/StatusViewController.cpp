@@ -25,6 +25,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Status/CameraService.h"
+#include "Stelvane_Body/Status/StatusCameraOperations.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 
 #include <QFrame>
@@ -78,7 +79,8 @@ void StatusViewController::registerScene(NSStoryboard& storyboard) {
     storyboard.registerController<StatusViewController>(kIdentifier);
 }
 
-StatusViewController::StatusViewController() : sipSettingLink(manualLink()) {}
+StatusViewController::StatusViewController()
+    : sipSettingLink(manualLink()), cameraOperations_(std::make_shared<StatusCameraOperations>()) {}
 
 StatusViewController::~StatusViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -281,3 +283,15 @@ void StatusViewController::presentModally(std::shared_ptr<NSViewController> cont
             page->presentViewControllerAsModalWindow(controller);
     });
 }
+
+void StatusViewController::presentAsModalWindow(std::shared_ptr<NSViewController> controller) {
+    presentViewControllerAsModalWindow(std::move(controller));
+}
+
+std::weak_ptr<EditViewControllerDelegate> StatusViewController::editViewControllerDelegate() { return cameraOperations_; }
+
+void StatusViewController::findDevice(const StatusModel& camera) { cameraOperations_->findDevice(camera); }
+
+void StatusViewController::openFolder(const StatusModel& camera) { cameraOperations_->openFolder(camera, *this); }
+
+void StatusViewController::upgradeFirmware(const StatusModel& camera) { cameraOperations_->upgradeFirmware(camera); }

@@ -14,6 +14,7 @@ class NSTableView;
 class QFrame;
 class QLabel;
 class QPushButton;
+class StatusCameraOperations;
 class WKWebView;
 
 // The status page: one row per connected camera over an empty state that
@@ -57,6 +58,11 @@ public:
     std::optional<std::pair<bool, BatteryCapacity>> batteryState(const StatusModel& camera) override;
     std::optional<RemainingRecordingTime::StorageState> storageState(const StatusModel& camera) override;
     void presentModally(std::shared_ptr<NSViewController> controller) override;
+    void presentAsModalWindow(std::shared_ptr<NSViewController> controller) override;
+    std::weak_ptr<EditViewControllerDelegate> editViewControllerDelegate() override;
+    void findDevice(const StatusModel& camera) override;
+    void openFolder(const StatusModel& camera) override;
+    void upgradeFirmware(const StatusModel& camera) override;
     // The camera's reserved-space answer split at "-"; empty when it gives none.
     std::vector<std::string> reservedSpaceAndSize(const StatusModel& camera);
 
@@ -65,4 +71,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
+
+private:
+    const std::shared_ptr<StatusCameraOperations> cameraOperations_;
 };
