@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 using JSON = nlohmann::json;
@@ -22,6 +23,10 @@ constexpr const char* kFirmwareFolder = "StelvaneBody/BINFiles/";
 // The second image one model takes.
 constexpr const char* kExtraModel = "KV7452";
 constexpr const char* kExtraFile = "QX51207B.bin";
+// The release-notes document, asked for as this target.
+constexpr const char* kReleaseNotesTarget = "releasenote";
+constexpr const char* kReleaseNotesPath = "StelvaneBody/ReleaseNote.json";
+constexpr const char* kReleaseNotesFile = "ReleaseNote.json";
 
 // What reaches a file name: letters and digits only.
 bool isModelName(const std::string& text) {
@@ -82,17 +87,28 @@ struct SimulatedCloud::Server {
     void version(const JSON& body, httplib::Response& response) const {
         if (!body.is_object()) return answerJSON(response, {{"code", 400}, {"message", "not JSON"}}, 400);
         const std::string target = textOf(body, "target");
+        if (target == kReleaseNotesTarget) return releaseNotesVersion(response);
         const bool firmware = textOf(body, "tag") == "firmware";
         JSON result{{"target", target}, {"path", firmware ? kFirmwareFolder + ("FW" + target + ".bin") : target}};
         if (const auto newest = cloud.newestVersion(target); firmware && newest) result["version"] = *newest;
         answerJSON(response, {{"code", 200}, {"result", result}});
     }
 
+    void releaseNotesVersion(httplib::Response& response) const {
+        answerJSON(response, {{"code", 200},
+                              {"result",
+                               {{"target", kReleaseNotesTarget},
+                                {"path", kReleaseNotesPath},
+                                {"checksum", hexDigest(cloud.releaseNotes())}}}});
+    }
+
     void link(const JSON& body, httplib::Response& response) const {
         if (!body.is_object()) return answerJSON(response, {{"code", 400}, {"message", "not JSON"}}, 400);
         const std::string target = textOf(body, "target");
         const std::string path = textOf(body, "path");
-        const std::string name = path.starts_with(kFirmwareFolder) ? path.substr(std::strlen(kFirmwareFolder)) : "";
+        const std::string name = path == kReleaseNotesPath              ? kReleaseNotesFile
+                                 : path.starts_with(kFirmwareFolder) ? path.substr(std::strlen(kFirmwareFolder))
+                                                                     : "";
         const auto contents = cloud.file(target, name);
         if (!contents) return answerJSON(response, {{"code", 404}, {"message", "no such file"}});
         answerJSON(response, {{"code", 200},
@@ -136,9 +152,44 @@ std::optional<std::string> SimulatedCloud::newestVersion(const std::string& mode
 }
 
 std::optional<std::string> SimulatedCloud::file(const std::string& model, const std::string& name) const {
+    if (model == kReleaseNotesTarget) return name == kReleaseNotesFile ? std::optional(releaseNotes()) : std::nullopt;
     const auto newest = newestVersion(model);
     if (!newest) return std::nullopt;
     if (name == "FW" + model + ".bin") return CameraFlasher::image(model, *newest);
     if (model == kExtraModel && name == kExtraFile) return std::string(kExtraFile) + " " + *newest + "\n";
     return std::nullopt;
+}
+
+std::vector<std::string> SimulatedCloud::models() const {
+    std::set<std::string> models;
+    for (const auto& name : CameraProfile::names())
+        if (isModelName(name)) models.insert(name);
+    for (const auto& given : newestVersions_) models.insert(given.first);
+    return {models.begin(), models.end()};
+}
+
+// Each model's newest release and, where its profile's camera runs an older
+// one, that release under it.
+std::string SimulatedCloud::releaseNotes() const {
+    const auto entry = [](const std::string& model, const std::string& version, const char* date) {
+        return JSON{{"version", version},
+                    {"date", date},
+                    {"note", {{"en-US", {"Firmware " + version + " for the " + model + "."}}}}};
+    };
+    JSON byModel = JSON::object();
+    for (const auto& model : models()) {
+        const auto newest = newestVersion(model);
+        if (!newest) continue;
+        JSON entries = JSON::array({entry(model, *newest, "2026/11/30")});
+        if (const auto given = newestVersions_.find(model); given != newestVersions_.end()) {
+            try {
+                const std::string shipped = CameraProfile::named(model).firmware;
+                if (shipped != *newest) entries.push_back(entry(model, shipped, "2026/05/04"));
+            } catch (const std::exception&) {
+                // a model without a readable profile has only its newest release
+            }
+        }
+        byModel[model] = entries;
+    }
+    return JSON{{"StelvaneBody", byModel}}.dump(2);
 }

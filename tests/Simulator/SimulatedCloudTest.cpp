@@ -53,6 +53,23 @@ TEST_F(SimulatedCloudTest, TheClientDownloadsTheImagesACameraFlashes) {
     EXPECT_FALSE(fileIn(*manager, "QX51207B.bin").empty());
 }
 
+// The document arrives with its announced checksum and lists each model's
+// newest release first; a model given a newer version keeps its camera's under it.
+TEST_F(SimulatedCloudTest, TheClientDownloadsTheReleaseNotesOfTheOfferedVersions) {
+    const auto manager = client();
+    ASSERT_TRUE(onWorker([&] { return manager->downloadReleaseNotes(); }));
+    const auto versionsOf = [&](const std::string& model) {
+        std::vector<std::string> versions;
+        for (const auto& entry : manager->releaseNotes(model).value_or(std::vector<nlohmann::json>{}))
+            versions.push_back(entry.value("version", ""));
+        return versions;
+    };
+    EXPECT_EQ(versionsOf("KV7488"), (std::vector<std::string>{"1.1.0", CameraProfile::named("KV7488").firmware}));
+    EXPECT_EQ(versionsOf("KV7426"), std::vector<std::string>{CameraProfile::named("KV7426").firmware});
+    EXPECT_TRUE(versionsOf("KV7488-card-error").empty()) << "a profile that is no model has no notes";
+    EXPECT_TRUE(onWorker([&] { return manager->downloadReleaseNotes(); })) << "the copy is already the newest";
+}
+
 TEST_F(SimulatedCloudTest, RefusesAnotherToken) {
     const auto manager = client("another-token");
     EXPECT_EQ(onWorker([&] { return manager->newestVersion("KV7488"); }), "");
