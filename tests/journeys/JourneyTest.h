@@ -34,6 +34,7 @@
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -205,7 +206,7 @@ protected:
         pass(std::chrono::milliseconds(10));
     }
     // The pop-up opened with a click and the option chosen in its list.
-    static void pickOption(NSPopUpButton& popUp, const std::string& title) {
+    static void pickOption(QComboBox& popUp, const std::string& title) {
         const int index = popUp.findText(QString::fromStdString(title));
         ASSERT_GE(index, 0) << title << " is not offered";
         QTest::mouseClick(&popUp, Qt::LeftButton);
