@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModels.h"
+#include "Stelvane_Body/Device/ReleaseNotesRefreshRule.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
 
@@ -77,8 +78,10 @@ bool StatusModel::isLatestFirmware() const {
     if (!version) return true;
     const bool customerEdition =
         version->find("I0919") != std::string::npos || version->find("I0823") != std::string::npos;
-    const bool latest = customerEdition || FirmwareManager::shared().isLatest(modelName(), *version);
-    DispatchQueue::global().async([] { firmwareManager().downloadReleaseNotes(); });
+    const std::string model = modelName();
+    const bool latest = customerEdition || FirmwareManager::shared().isLatest(model, *version);
+    static ReleaseNotesRefreshRule refreshes;
+    if (refreshes.judged(model, latest)) DispatchQueue::global().async([] { firmwareManager().downloadReleaseNotes(); });
     return latest;
 }
 

@@ -176,4 +176,16 @@ TEST_F(StatusModelTest, IsLatestFirmwareComparesWithTheCloudAndRefreshesReleaseN
     EXPECT_GE(releaseNoteQueries(), 1u);
 }
 
+// A row judges its camera at every draw; the notes are fetched once for an answer that stays.
+TEST_F(StatusModelTest, DrawingARowAgainAndAgainRefreshesTheReleaseNotesOnce) {
+    answerVersion("KV7429", "1.0.0");
+    const auto before = releaseNoteQueries();
+    const auto status = statusOf("KV7429", "1.0.0");
+    for (int draw = 0; draw < 10; ++draw) {
+        EXPECT_TRUE(status.isLatestFirmware());
+        MainLoop::runUntilIdle();
+    }
+    EXPECT_EQ(releaseNoteQueries() - before, 1u);
+}
+
 }  // namespace
