@@ -635,6 +635,7 @@ void SettingsViewController::openSyncTimeDialog() {
 void SettingsViewController::openStealthModeDialog() {
     runDialog(kStealthModeDialog, [this](NSViewController* content) {
         if (auto* dialog = dynamic_cast<StealthModeViewController*>(content)) {
+            dialog->curUID = curUID;
             dialog->deviceParam = deviceParam;
             dialog->cmdDic = cmdDic;
         }

@@ -175,15 +175,16 @@ void StealthModeViewController::popUpButtonDidChange(int index, const std::strin
 }
 
 void StealthModeViewController::applyChange(int index, const std::string& identifier) {
-    const int selected = selectedDeviceIndex;
-    const auto entries = trDevice().copy();
-    if (selected < 0 || selected >= static_cast<int>(entries.size())) return;
-    const std::string key = entries[static_cast<std::size_t>(selected)].key();
-    const auto record = parametersForKey(key);
-    const auto settings = record ? readFields(*record, [](const DiskDriver_Parameter& r) { return r.DeviceParam; })
-                                 : nullptr;
-    if (!settings) return;
-
+    const auto camera = shownCamera();
+    if (!camera) {
+        // The camera has left, or another one took its place in the list:
+        // nothing is written anywhere, and the pop-up goes back.
+        showFailDialog();
+        buildRows();
+        stealthModeTableView->reloadData();
+        return;
+    }
+    const auto& [key, record, settings] = *camera;
     const StealthRow* row = rowNamed(identifier);
     const auto current = [&] { return readFields(*record, [&](const DiskDriver_Parameter&) { return *settings.*row->field; }); };
     const auto command = cmdDic.find(identifier);
@@ -194,11 +195,9 @@ void StealthModeViewController::applyChange(int index, const std::string& identi
     } else if (command == cmdDic.end()) {
         showFailure("", "");
     } else {
-        const auto [uid, model] = readFields(*record, [](const DiskDriver_Parameter& r) {
-            return std::pair(r.UID.value_or(""), r.ModelName.value_or(""));
-        });
+        const std::string model = readFields(*record, [](const DiskDriver_Parameter& r) { return r.ModelName.value_or(""); });
         const std::string action = row->action + stateWord(index);
-        if (CameraSettingWrites::sendSettingValue(uid, command->second, index)) {
+        if (CameraSettingWrites::sendSettingValue(curUID, command->second, index)) {
             Google4Analytics::sendEvent("Settings", {{"action", action}, {"label", model}});
             changeFields(*record, [&](DiskDriver_Parameter&) { *settings.*row->field = index; });
         } else {
@@ -213,8 +212,26 @@ void StealthModeViewController::applyChange(int index, const std::string& identi
     stealthModeTableView->reloadData();
 }
 
+std::optional<StealthModeViewController::ShownCamera> StealthModeViewController::shownCamera() const {
+    const int selected = selectedDeviceIndex;
+    const auto entries = trDevice().copy();
+    if (selected < 0 || selected >= static_cast<int>(entries.size())) return std::nullopt;
+    const std::string key = entries[static_cast<std::size_t>(selected)].key();
+    const auto record = parametersForKey(key);
+    if (!record) return std::nullopt;
+    const auto [uid, settings] = readFields(*record, [](const DiskDriver_Parameter& r) {
+        return std::pair(r.UID.value_or(""), r.DeviceParam);
+    });
+    if (!settings || uid != curUID) return std::nullopt;
+    return ShownCamera{key, record, settings};
+}
+
 void StealthModeViewController::showFailure(const std::string& action, const std::string& label) {
     Google4Analytics::sendEvent("Settings_Failed", {{"action", action}, {"label", label}});
+    showFailDialog();
+}
+
+void StealthModeViewController::showFailDialog() {
     msgDialogSuccess = false;
     msgDialogTitle = text("Fail");
     msgDialogText = "";

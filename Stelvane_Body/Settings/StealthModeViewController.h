@@ -9,9 +9,11 @@
 #include "Stelvane_Body/Settings/TableViewComboBoxDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+struct DiskDriver_Parameter;
 class NSTableView;
 class QPushButton;
 
@@ -28,8 +30,10 @@ public:
     NSTableView* stealthModeTableView = nullptr;
     QPushButton* buttonOK = nullptr;
 
-    // Set by the opener: the selected camera's settings (its record's own
-    // instance) and its command dictionary.
+    // Set by the opener: the selected camera's unique id (the writes address
+    // the camera by this copy), its settings (its record's own instance) and
+    // its command dictionary.
+    std::string curUID;
     std::shared_ptr<sDeviceParam> deviceParam;
     CommandDictionary cmdDic;
 
@@ -50,7 +54,16 @@ protected:
     void viewWillAppear() override;
 
 private:
+    struct ShownCamera {
+        std::string key;
+        std::shared_ptr<DiskDriver_Parameter> record;
+        std::shared_ptr<sDeviceParam> settings;
+    };
+    // The selected camera's registry key, record and settings, while it is
+    // still the camera this dialog was opened for.
+    std::optional<ShownCamera> shownCamera() const;
     void buildRows();
     void applyChange(int index, const std::string& identifier);
     void showFailure(const std::string& action, const std::string& label);
+    void showFailDialog();
 };

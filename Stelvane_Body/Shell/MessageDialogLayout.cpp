@@ -9,6 +9,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+constexpr int kButtonSpacing = 12;
+
+}  // namespace
 
 MessageDialogLayout MessageDialogLayout::make(QSize size, std::initializer_list<QPushButton**> buttons) {
     MessageDialogLayout layout;
@@ -43,6 +48,8 @@ MessageDialogLayout MessageDialogLayout::make(QSize size, std::initializer_list<
 
 QHBoxLayout* MessageDialogLayout::buttonRow(const std::vector<QPushButton*>& buttons) {
     auto* row = new QHBoxLayout;
+    // Its own spacing: a row inside a layout without spacing would inherit none.
+    row->setSpacing(kButtonSpacing);
     row->addStretch();
     for (QPushButton* button : buttons) {
         button->setMinimumWidth(84);

@@ -85,8 +85,11 @@ protected:
     // event is sent and waited for first, so the ones sent before it are there.
     std::vector<std::string> settingsEvents() {
         Google4Analytics::sendEvent("Marker", {{"action", ""}});
-        while (markers() == markersSeen_)
-            if (!analytics.cloud.waitForRequests(analytics.cloud.requests().size() + 1)) break;
+        for (;;) {
+            // Counted before the look, so a marker arriving in between ends the wait at once.
+            const std::size_t arrived = analytics.cloud.requests().size();
+            if (markers() != markersSeen_ || !analytics.cloud.waitForRequests(arrived + 1)) break;
+        }
         markersSeen_ = markers();
         std::vector<std::string> found;
         for (const auto& request : analytics.cloud.requests("/mp/collect")) {

@@ -115,11 +115,13 @@ TEST_F(SyncTimeDialogTest, ARefusedWriteFailsAndTouchesNoOtherCamera) {
     EXPECT_TRUE(writes(other).empty());
 }
 
-TEST_F(SyncTimeDialogTest, ACameraThatLeavesWhileTheDialogOpensFails) {
+TEST_F(SyncTimeDialogTest, ACameraThatLeavesWhileTheDialogOpensFailsAndTouchesNoOtherCamera) {
     ProfiledCamera& camera = plugAndRegister("QXRAL");
+    ProfiledCamera& other = plugAndRegister("QXREMV");
     const Shown shown = open("failure-left", [&] { host.unplug(camera.camera()); });
     EXPECT_EQ(shown.title, "Fail");
     EXPECT_EQ(settingsEvents(), Strings{"Settings_Failed \"Sync time with PC\" \"QXRAL\""});
+    EXPECT_TRUE(writes(other).empty());
 }
 
 TEST_F(SyncTimeDialogTest, NoSelectionOrARecordWithoutIdFailsWithoutAnEvent) {
