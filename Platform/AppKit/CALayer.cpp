@@ -18,25 +18,22 @@ CALayer* CALayer::layerOf(const QWidget& view) {
     return view.findChild<CALayer*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void CALayer::setBackgroundColor(std::optional<NSColor> color) {
-    backgroundColor_ = std::move(color);
+// A view may set its layer's look from its own drawing: the same value again
+// must not ask for another pass, or the view draws for ever.
+template <typename Value>
+void CALayer::assign(Value& field, Value value) {
+    if (field == value) return;
+    field = std::move(value);
     changed();
 }
 
-void CALayer::setCornerRadius(double radius) {
-    cornerRadius_ = radius;
-    changed();
-}
+void CALayer::setBackgroundColor(std::optional<NSColor> color) { assign(backgroundColor_, std::move(color)); }
 
-void CALayer::setBorderWidth(double width) {
-    borderWidth_ = width;
-    changed();
-}
+void CALayer::setCornerRadius(double radius) { assign(cornerRadius_, radius); }
 
-void CALayer::setBorderColor(const NSColor& color) {
-    borderColor_ = color;
-    changed();
-}
+void CALayer::setBorderWidth(double width) { assign(borderWidth_, width); }
+
+void CALayer::setBorderColor(const NSColor& color) { assign(borderColor_, color); }
 
 void CALayer::setContents(CGImageRef contents) {
     contents_ = std::move(contents);

@@ -59,6 +59,8 @@ protected:
 
 private:
     explicit CALayer(QWidget& view);
+    template <typename Value>
+    void assign(Value& field, Value value);
     void changed();
     void paintUnderView();
     void paintBorder();

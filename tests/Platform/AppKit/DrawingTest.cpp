@@ -117,6 +117,36 @@ TEST_F(DrawingTest, WindowRepaintRunsThePassBeforeItPaints) {
     EXPECT_FALSE(view->passInsidePaint);
 }
 
+// Like a table cell that refreshes its look each time it draws.
+class LayerStylingView : public CountingView {
+public:
+    using CountingView::CountingView;
+
+protected:
+    void drawRect(const QRectF& dirtyRect) override {
+        CountingView::drawRect(dirtyRect);
+        CALayer& layer = CALayer::layerFor(*this);
+        layer.setBackgroundColor(NSColor::whiteColor());
+        layer.setCornerRadius(4);
+        layer.setBorderWidth(1);
+        layer.setBorderColor(NSColor::systemBlueColor());
+    }
+};
+
+TEST_F(DrawingTest, SettingTheLayersLookAgainFromItsOwnDrawingDrawsNoMore) {
+    LayerStylingView view;
+    view.resize(20, 20);
+    view.displayIfNeeded();  // the first pass gives the layer its look
+    view.displayIfNeeded();
+    ASSERT_EQ(view.passes, 2);
+    view.displayIfNeeded();
+    EXPECT_EQ(view.passes, 2);
+    EXPECT_FALSE(view.needsDisplay());
+
+    CALayer::layerFor(view).setBackgroundColor(NSColor::blackColor());
+    EXPECT_TRUE(view.needsDisplay());
+}
+
 TEST_F(DrawingTest, LayerKeepsItsAnimationsAsAList) {
     QWidget view;
     CALayer& layer = CALayer::layerFor(view);
