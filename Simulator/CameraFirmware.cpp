@@ -62,6 +62,13 @@ void CameraFirmware::answerLabels() {
 // lockable code.
 void CameraFirmware::answerStates() {
     security_.answer(commands_);
+    // Reset all erases the settings with the data and the password.
+    commands_.on("QXR_RESETALL", [this](const VendorCommand& command) {
+        if (command.kind != VendorCommand::Kind::Write) return VendorAnswer{};
+        settings_.resetToDefaults();
+        security_.resetAll();
+        return VendorAnswer{};
+    });
     commands_.on("QXR_SD_CARD_STATUS", reading(byte(profile_.cardError)));
     battery_.answer(commands_);
     clock_.answer(commands_);

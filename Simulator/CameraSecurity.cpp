@@ -42,8 +42,11 @@ struct CameraSecurity::State : std::enable_shared_from_this<State> {
     VendorAnswer changePassword(const VendorCommand& command);
     VendorAnswer format(const VendorCommand& command);
     VendorAnswer reboot();
+    void resetAll();
+    int startFormatLocked();  // the run whose end is awaited
+    void scheduleFormatEnd(int run);
     void protect(std::string newPassword);
-    void leaveBusLocked() { verified = false, candidate.reset(); }
+    void leaveBusLocked() { verified = eraseAsked = false, candidate.reset(); }
     void finishFormat(int run);
 
     mutable std::mutex mutex;
@@ -54,6 +57,9 @@ struct CameraSecurity::State : std::enable_shared_from_this<State> {
     bool readOnly = false;
     std::optional<std::string> candidate;
     bool verified = false;  // a check passed since the camera came on the bus
+    bool eraseAsked = false;  // a reset all since then, which allows a format
+    std::optional<std::string> factoryPassword;
+    bool resetAllErases = true;
     int failedChecks = 0;
     int formatsStarted = 0;
     std::optional<Duration> formatTime = kFormatTime;
@@ -119,7 +125,6 @@ VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
 }
 
 VendorAnswer CameraSecurity::State::format(const VendorCommand& command) {
-    std::optional<Duration> takes;
     int run = 0;
     {
         std::lock_guard lock(mutex);
@@ -128,19 +133,44 @@ VendorAnswer CameraSecurity::State::format(const VendorCommand& command) {
             answer.data = {formatState};
             return answer;
         }
-        if (encrypted && !verified) return refused();
-        ++formatsStarted;
-        formatState = kFormatRunning;
-        run = ++formatRun;
+        if (encrypted && !verified && !eraseAsked) return refused();
+        run = startFormatLocked();
+    }
+    scheduleFormatEnd(run);
+    return {};
+}
+
+int CameraSecurity::State::startFormatLocked() {
+    ++formatsStarted;
+    formatState = kFormatRunning;
+    return ++formatRun;
+}
+
+// Scheduled outside the lock: the clock runs the end on its own thread.
+void CameraSecurity::State::scheduleFormatEnd(int run) {
+    std::optional<Duration> takes;
+    {
+        std::lock_guard lock(mutex);
         takes = formatTime;
     }
-    // Scheduled outside the lock: the clock runs the end on its own thread.
-    if (takes) {
-        Clock::shared().scheduleAfter(*takes, [weak = weak_from_this(), run] {
-            if (auto state = weak.lock()) state->finishFormat(run);
-        });
+    if (!takes) return;
+    Clock::shared().scheduleAfter(*takes, [weak = weak_from_this(), run] {
+        if (auto state = weak.lock()) state->finishFormat(run);
+    });
+}
+
+void CameraSecurity::State::resetAll() {
+    int run = 0;
+    {
+        std::lock_guard lock(mutex);
+        protect(factoryPassword.value_or(""));
+        candidate.reset();
+        verified = false;
+        eraseAsked = true;
+        if (!resetAllErases) return;
+        run = startFormatLocked();
     }
-    return {};
+    scheduleFormatEnd(run);
 }
 
 void CameraSecurity::State::finishFormat(int run) {
@@ -171,6 +201,9 @@ CameraSecurity::CameraSecurity(const CameraProfile& profile) : state_(std::make_
     state_->encrypted = profile.encrypted;
     state_->hidden = profile.locked;
     state_->readOnly = profile.locked && state_->readOnlyModel;
+    if (profile.document.contains("factoryPassword"))
+        state_->factoryPassword = profile.document.at("factoryPassword").get<std::string>();
+    state_->resetAllErases = profile.document.value("resetAllErases", true);
 }
 
 CameraSecurity::~CameraSecurity() = default;
@@ -192,6 +225,8 @@ void CameraSecurity::answer(CommandSetResponder& commands) {
         return command.kind == Kind::Write ? state->reboot() : VendorAnswer{};
     });
 }
+
+void CameraSecurity::resetAll() { state_->resetAll(); }
 
 void CameraSecurity::setVolume(std::filesystem::path volume) {
     std::lock_guard lock(state_->mutex);

@@ -23,6 +23,12 @@
 // empties the volume on the clock; the format command reads 1 while it runs
 // and 3 once done. The protection changes, showing the storage and the reboot
 // make the camera leave the bus; a CameraReEnumerator brings it back.
+// Reset all needs no password: it lifts the protection and shows the storage,
+// and erases the volume as a format does, while the camera stays on the bus.
+// A profile may describe older firmware: "factoryPassword" (the camera comes
+// back from the reset protected by it, so the host lifts it with the lockable
+// command) and "resetAllErases" false (the host's own format command erases;
+// the reset allows one on a protected camera).
 // Nothing it is sent is ever logged.
 class CameraSecurity {
 public:
@@ -52,6 +58,8 @@ public:
     int formatsStarted() const;
     // How long the next formats take; absent: they never finish.
     void setFormatTime(std::optional<Duration> time);
+    // What the reset-all command does to the password and the storage.
+    void resetAll();
 
     struct State;
 

@@ -14,6 +14,8 @@
 #include "Stelvane_Body/Tools/DiskFormatWindowControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/PasswordSettingWindowController.h"
+#include "Stelvane_Body/Tools/ResetAllWindowController.h"
+#include "Stelvane_Body/Tools/ResetDefaultWindowController.h"
 #include "Stelvane_Body/Update/FWUpgradeWindowController.h"
 
 void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
@@ -26,6 +28,8 @@ void MainStoryboard::registerScenes(NSStoryboard& storyboard) {
     PasswordEnterWindowController::registerScenes(storyboard);
     DiskFormatWindowControl::registerScene(storyboard);
     PasswordSettingWindowController::registerScene(storyboard);
+    ResetDefaultWindowController::registerScene(storyboard);
+    ResetAllWindowController::registerScene(storyboard);
     StealthModeWindowController::registerScene(storyboard);
     SyncTimeWindowController::registerScene(storyboard);
     TimeLapseWindowController::registerScene(storyboard);

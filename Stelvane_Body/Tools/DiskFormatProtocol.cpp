@@ -1,6 +1,8 @@
 #include "Stelvane_Body/Tools/DiskFormatProtocol.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
@@ -14,4 +16,12 @@ bool DiskFormatProtocol::sendFormatCommand(io_service_t service, bool isKV7429, 
     const bool written = NvUSBcmd::writeBytes(service, format->second, {byte});
     Clock::shared().sleepFor(std::chrono::milliseconds(150));
     return written;
+}
+
+// Registry changes are made on the main thread.
+void DiskFormatProtocol::setFormatBlock(const std::string& key, bool block) {
+    DispatchQueue::main().sync([&] {
+        if (const auto record = parametersForKey(key))
+            changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFormatBlock = block; });
+    });
 }

@@ -3,7 +3,6 @@
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSAttributedString.h"
 #include "Platform/AppKit/NSButton.h"
-#include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSProgressIndicator.h"
 #include "Platform/AppKit/NSWindow.h"
@@ -23,7 +22,6 @@
 #include "Stelvane_Body/Tools/UnlockState.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 
 #include <chrono>
@@ -39,8 +37,6 @@ constexpr int kWaitStarted = 0;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString resultWord(bool done) { return qs(done ? Str::text("Success") : Str::text("Fail")); }
-
 bool containsAny(const std::string& text, std::initializer_list<const char*> codes) {
     for (const char* code : codes)
         if (text.find(code) != std::string::npos) return true;
@@ -52,55 +48,34 @@ bool containsAny(const std::string& text, std::initializer_list<const char*> cod
 DiskFormatViewControl::DiskFormatViewControl() { isKV7429 = currentModelName().find("KV7429") != std::string::npos; }
 
 void DiskFormatViewControl::loadView() {
-    auto* view = new QWidget;
-    view->setFixedSize(460, 190);
-    auto* grid = new QGridLayout(view);
-    grid->setContentsMargins(24, 20, 24, 16);
-    grid->setHorizontalSpacing(16);
-
-    grid->addWidget(MaintenanceDialogLayout::iconColumn(diskFormatImage, diskFormatProgress), 0, 0, 3, 1);
-
-    diskFormatTitle = new QLabel;
-    diskFormatTitle->setFont(NSFont::boldSystemFontOfSize(15));
-    diskFormatTitle->setWordWrap(true);
-    diskFormatQuestion = new QLabel;
-    diskFormatQuestion->setWordWrap(true);
-    fastFormatCheckbox = new QCheckBox;
-    grid->addWidget(diskFormatTitle, 0, 1);
-    grid->addWidget(diskFormatQuestion, 1, 1);
-    grid->addWidget(fastFormatCheckbox, 2, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
-
-    grid->addLayout(MaintenanceDialogLayout::buttonRow(buttonCancel, buttonOK), 3, 0, 1, 2);
+    MaintenanceDialogLayout::Question parts;
+    QWidget* view = MaintenanceDialogLayout::questionView(parts, true);
+    diskFormatTitle = parts.title;
+    diskFormatQuestion = parts.question;
+    buttonOK = parts.ok;
+    buttonCancel = parts.cancel;
+    diskFormatImage = parts.image;
+    diskFormatProgress = parts.progress;
+    fastFormatCheckbox = parts.checkbox;
     QObject::connect(buttonOK, &QPushButton::clicked, [this] { buttonOK_Click(); });
     QObject::connect(buttonCancel, &QPushButton::clicked, [this] { buttonCancel_Click(); });
     setView(view);
 }
 
+MaintenanceDialogLayout::Question DiskFormatViewControl::parts() const {
+    return {diskFormatTitle, diskFormatQuestion, buttonOK, buttonCancel, diskFormatImage, diskFormatProgress,
+            fastFormatCheckbox};
+}
+
 void DiskFormatViewControl::viewDidLoad() {
-    diskFormatTitle->setText(qs(Str::text("Format Disk")));
-    buttonOK->setText(qs(Str::text("OK")));
-    buttonCancel->setText(qs(Str::text("Cancel")));
     setUpFastFormatCheckbox();
-    const std::uint8_t state = diskFormatState;
-    if (state == kDialogReady) {
-        diskFormatImage->setImage(NSImage::imageNamed("lockIconPasswordEnter"));
-        diskFormatQuestion->setText(
-            qs(Msg::text("All data will be permanently erased.") + "\n" + Msg::text("Are you sure you want to continue?")));
-    } else if (state == kDialogDone || state == kDialogFailed) {
-        const bool done = state == kDialogDone;
-        diskFormatImage->setImage(NSImage::imageNamed(done ? "successIcon" : "failIcon"));
-        diskFormatQuestion->setText(resultWord(done));
-        buttonCancel->hide();
-        fastFormatCheckbox->hide();
-    }
+    MaintenanceDialogLayout::showState(
+        parts(), diskFormatState, Str::text("Format Disk"),
+        Msg::text("All data will be permanently erased.") + "\n" + Msg::text("Are you sure you want to continue?"));
 }
 
 void DiskFormatViewControl::setUpFastFormatCheckbox() {
-    fastFormatCheckbox->setText(qs(Str::text("Quick Formatting")));
-    fastFormatCheckbox->setChecked(false);
-    fastFormatCheckbox->setVisible(isKV7429);
+    MaintenanceDialogLayout::setUpFastFormatCheckbox(*fastFormatCheckbox, isKV7429);
 }
 
 void DiskFormatViewControl::viewWillAppear() {
@@ -116,12 +91,7 @@ void DiskFormatViewControl::buttonOK_Click() {
     if (state == kDialogDone || state == kDialogFailed) return MaintenanceDialog::close(*this);
     if (state != kDialogReady) return;
     formatResult = 0;
-    diskFormatQuestion->setText(qs(Msg::text("Please wait...")));
-    diskFormatImage->hide();
-    diskFormatProgress->show();
-    diskFormatProgress->startAnimation();
-    buttonOK->setEnabled(false);
-    buttonCancel->setEnabled(false);
+    MaintenanceDialogLayout::showBusy(parts());
     if (NSWindow* shown = window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
     auto self = std::static_pointer_cast<DiskFormatViewControl>(shared_from_this());
     DispatchQueue::global().async([self] { self->formatDisk(); });
@@ -173,14 +143,6 @@ int DiskFormatViewControl::formatSteps() {
 
 FormatMode DiskFormatViewControl::selectedFormatMode() const {
     return isViewLoaded() && fastFormatCheckbox->isChecked() ? FormatMode::fast : FormatMode::full;
-}
-
-// Registry changes are made on the main thread; this one is in place before the next command.
-void DiskFormatViewControl::setFormatBlock(const std::string& key, bool block) {
-    DispatchQueue::main().sync([&] {
-        if (const auto record = parametersForKey(key))
-            changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFormatBlock = block; });
-    });
 }
 
 void DiskFormatViewControl::startWaitFormatFinish(const std::string& key) {
@@ -251,14 +213,7 @@ void DiskFormatViewControl::showFormatResult() {
     Log::line("formatResult = " + std::to_string(code));
     const bool failed = code < 0;
     diskFormatState = failed ? kDialogFailed : kDialogDone;
-    diskFormatProgress->stopAnimation();
-    diskFormatProgress->hide();
-    diskFormatQuestion->setText(resultWord(!failed));
-    buttonOK->setEnabled(true);
-    buttonCancel->hide();
-    diskFormatImage->setImage(NSImage::imageNamed(failed ? "failIcon" : "successIcon"));
-    diskFormatImage->show();
-    fastFormatCheckbox->hide();
+    MaintenanceDialogLayout::showOutcome(parts(), !failed);
     std::weak_ptr<NSObject> weak = shared_from_this();
     DispatchQueue::main().asyncAfter(5s, [weak] {
         auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock());

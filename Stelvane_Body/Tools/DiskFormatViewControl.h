@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSViewController.h"
 #include "Stelvane_Body/Tools/DiskFormatProtocol.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/ResetBatteryProtocol.h"
 
 #include <atomic>
@@ -59,7 +60,7 @@ private:
     void endFormat();
     void showFormatResult();
     FormatMode selectedFormatMode() const;
-    static void setFormatBlock(const std::string& key, bool block);
+    MaintenanceDialogLayout::Question parts() const;
 
     std::weak_ptr<NSWindow> shownIn;  // the window OK was pressed in: the re-detection's owner
     std::string modelName;            // the worker's own, from the camera's record

@@ -29,6 +29,7 @@
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/PasswordWarning.h"
 #include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 
@@ -50,19 +51,7 @@ constexpr Duration kCheckPause = 500ms;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-void setTextColor(QLabel& label, const NSColor& color) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color.qColor());
-    label.setPalette(palette);
-}
-
-NSColor warningRed() { return NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1); }
 NSColor verifiedGrey() { return NSColor::colorWithRed(0.2, 0.2, 0.2, 1); }
-
-std::string lockOutText() {
-    return Msg::text("5 failed attempts. If you don't remember your password, erase your Stelvane Body to continue. "
-                     "All data, settings, and password will be deleted.");
-}
 
 // The selected camera's registry record, or null.
 std::shared_ptr<DiskDriver_Parameter> selectedRecord() {
@@ -375,15 +364,15 @@ void PasswordEnterViewControl::showLockOut() {
     passwordSecureTextField->setEnabled(false);
     passwordTextField->setEnabled(false);
     passwordEye->setEnabled(false);
-    passwordErrorWarning->setText(qs(lockOutText()));
-    setTextColor(*passwordErrorWarning, warningRed());
+    passwordErrorWarning->setText(qs(PasswordWarning::lockOutText()));
+    PasswordWarning::setTextColor(*passwordErrorWarning, PasswordWarning::red());
     passwordErrorWarning->show();
 }
 
 void PasswordEnterViewControl::leaveBusyState() {
     buttonOK->setEnabled(false);  // the next edit enables it again
     passwordErrorWarning->show();
-    setTextColor(*passwordErrorWarning, warningRed());
+    PasswordWarning::setTextColor(*passwordErrorWarning, PasswordWarning::red());
     passwordImage->show();
     passwordEnterProgress->stopAnimation();
     passwordEnterProgress->hide();
@@ -415,7 +404,7 @@ void PasswordEnterViewControl::showUnlockSucceeded(const std::string& password) 
     unlockResult = 1;
     lastUnlockPassword().set(password);
     passwordErrorWarning->setText(qs(Str::text("Password verified!")));
-    setTextColor(*passwordErrorWarning, verifiedGrey());
+    PasswordWarning::setTextColor(*passwordErrorWarning, verifiedGrey());
     passwordErrorWarning->show();
     passwordImage->show();
     passwordEnterProgress->hide();

@@ -9,24 +9,23 @@
 #include "Platform/AppKit/NSSecureTextField.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
-#include "Platform/Foundation/DispatchSemaphore.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
-#include "Stelvane_Body/Device/FindQXR.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
-#include "Stelvane_Body/Device/USBWatcherHandler.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/CameraServiceWait.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/PasswordWarning.h"
 #include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 
@@ -47,17 +46,8 @@ namespace Msg = LocalizedString::Msg;
 
 constexpr Duration kCheckPause = 500ms;
 constexpr Duration kWritePause = 200ms;
-constexpr int kServiceSearches = 1000;  // every 300 ms: 300 s
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-NSColor warningRed() { return NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1); }
-
-void setTextColor(QLabel& label, const NSColor& color) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color.qColor());
-    label.setPalette(palette);
-}
 
 void frameRed(QWidget& field, bool red) {
     CALayer& layer = CALayer::layerFor(field);
@@ -83,52 +73,14 @@ std::string modeTitle(std::uint8_t mode) {
     }
 }
 
-std::string lockOutText() {
-    return Msg::text("5 failed attempts. If you don't remember your password, erase your Stelvane Body to continue. "
-                     "All data, settings, and password will be deleted.");
-}
-
 bool checkPassword(io_service_t service, const std::string& password, const CommandDictionary& commands) {
     Log::line("checkPassword begin");
     return PasswordCheck::exchange(service, password, commands, kCheckPause, true) == 1;
 }
 
-// The camera's driver service for currentUID, searched every 300 ms within the bound; 0 when none.
-io_service_t serviceWithinBound() {
-    for (int search = 0; search < kServiceSearches; ++search) {
-        if (const io_service_t service = deviceInfoManager().findDriverService(currentUID().get())) return service;
-        Clock::shared().sleepFor(300ms);
-    }
-    return 0;
-}
-
 std::optional<std::uint8_t> code(const CommandDictionary& commands, const char* name) {
     const auto found = commands.find(name);
     return found == commands.end() ? std::nullopt : std::optional(found->second);
-}
-
-// Forgets the watcher's last service before a write that makes the camera
-// leave, so that awaitReturn sees only its return.
-void forgetWatcherService() {
-    auto& handler = *USBWatcherHandler::shared();
-    std::lock_guard guard(handler.lock);
-    handler.service.reset();
-}
-
-// Waits (on this thread) for the watcher to see a driver service again, at
-// most FindQXR's ticks; the caller releases the service (0: none).
-io_service_t awaitReturn() {
-    DispatchSemaphore back;
-    io_service_t returned = 0;
-    FindQXR(
-        [&](bool found, io_service_t service) {
-            if (found) returned = service;
-            else if (service) IOObjectRelease(service);
-            back.signal();
-        },
-        false);
-    back.wait();
-    return returned;
 }
 
 }  // namespace
@@ -281,9 +233,9 @@ void PasswordSettingViewController::showLockOut() {
     original.secure->setEnabled(false);
     original.plain->setEnabled(false);
     original.eye->setEnabled(false);
-    passwordErrorWarning->setText(qs(lockOutText()));
+    passwordErrorWarning->setText(qs(PasswordWarning::lockOutText()));
     passwordErrorWarning->show();
-    setTextColor(*passwordErrorWarning, warningRed());
+    PasswordWarning::setTextColor(*passwordErrorWarning, PasswordWarning::red());
 }
 
 void PasswordSettingViewController::attachForgotLink() {
@@ -413,7 +365,7 @@ int PasswordSettingViewController::passwordSetting(const std::string& current, c
 
 int PasswordSettingViewController::changePassword(const std::string& current, const std::string& next) {
     const CommandDictionary commands = currentCmdDic().get();
-    const io_service_t service = serviceWithinBound();
+    const io_service_t service = CameraServiceWait::withinBound(currentUID().get());
     if (!service) return -5;
     const bool changed = [&] {
         if (!checkPassword(service, current, commands)) return false;
@@ -436,18 +388,18 @@ int PasswordSettingViewController::changePassword(const std::string& current, co
 
 int PasswordSettingViewController::disablePassword(const std::string& current) {
     const CommandDictionary commands = currentCmdDic().get();
-    const io_service_t service = serviceWithinBound();
+    const io_service_t service = CameraServiceWait::withinBound(currentUID().get());
     if (!service) return -6;
     const bool accepted = checkPassword(service, current, commands);
     const auto lockable = code(commands, "QXR_LOCKABLE");
     if (accepted && lockable) {
-        forgetWatcherService();
+        CameraServiceWait::forgetWatcherService();
         NvUSBcmd::writeBytes(service, *lockable, bytesOf(current));
     }
     IOObjectRelease(service);
     if (!accepted || !lockable) return -6;
     Clock::shared().sleepFor(20ms);
-    const io_service_t back = awaitReturn();
+    const io_service_t back = CameraServiceWait::awaitReturn();
     const auto hidden = code(commands, "QXR_HIDDENSTORAGE");
     if (!back || !hidden) return -6;
     std::uint8_t answer[40] = {};
@@ -472,11 +424,11 @@ int PasswordSettingViewController::enablePassword(const std::string& next) {
     }
     // The camera leaves the bus as it takes the password, so the write's own
     // status may never come; its return and the check of the new password decide.
-    forgetWatcherService();
+    CameraServiceWait::forgetWatcherService();
     NvUSBcmd::writeBytes(service, *lockable, bytesOf(next));
     IOObjectRelease(service);
     Clock::shared().sleepFor(kWritePause);
-    const io_service_t back = awaitReturn();
+    const io_service_t back = CameraServiceWait::awaitReturn();
     if (!back) return -4;
     Clock::shared().sleepFor(3s);
     const bool accepted = checkPassword(back, next, commands);
@@ -506,7 +458,7 @@ void PasswordSettingViewController::showPasswordAttempts(int count) {
     if (count == PasswordCheck::kAttemptLimit) {
         passwordForgotLabel->setText(qs(Str::text("Forgot Password?")));
         passwordForgotLabel->show();
-        passwordErrorWarning->setText(qs(lockOutText()));
+        passwordErrorWarning->setText(qs(PasswordWarning::lockOutText()));
         original.secure->setEnabled(false);
         original.plain->setEnabled(false);
         original.eye->setEnabled(false);
@@ -535,7 +487,7 @@ void PasswordSettingViewController::showIncorrectPassword() {
     newRow.box->hide();
     confirm.box->hide();
     charLimitMsg->hide();
-    setTextColor(*passwordErrorWarning, warningRed());
+    PasswordWarning::setTextColor(*passwordErrorWarning, PasswordWarning::red());
     if (passwordSettingMode == 1) setInfoTextCollapsed(true);
     frameRed(*original.secure, true);
     passwordSettingInfoText->setText(qs(Msg::text("Once password is removed, the drive will not be protected.")));

@@ -9,6 +9,7 @@
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Tools/CameraServiceWait.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
@@ -21,8 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kServiceSearches = 1000;
-constexpr Duration kServiceSearchPause = 300ms;
 constexpr Duration kReopenPause = 50ms;
 
 // One re-detection: its timer, its tick counter and whom its result is for.
@@ -165,13 +164,7 @@ void Redetection::showAsyncFindResult(int result, const Owner& owner) {
 void Redetection::rebootAndRedetect(Duration pause, Owner owner) {
     Log::line("Reboot begin");
     const std::string uid = currentUID().get();
-    io_service_t service = 0;
-    for (int search = 0; search < kServiceSearches; ++search) {
-        service = deviceInfoManager().findDriverService(uid);
-        if (service) break;
-        Clock::shared().sleepFor(kServiceSearchPause);
-    }
-    if (service) {
+    if (const io_service_t service = CameraServiceWait::withinBound(uid)) {
         const CommandDictionary commands = currentCmdDic().get();
         if (const auto reboot = commands.find("QXR_REBOOT"); reboot != commands.end())
             NvUSBcmd::writeBytes(service, reboot->second, {1});

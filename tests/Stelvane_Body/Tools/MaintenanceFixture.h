@@ -3,6 +3,7 @@
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/LogCapture.h"
 #include "Simulator/CameraSecurity.h"
 #include "Stelvane_Body/Device/USBEventManager.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
@@ -68,6 +69,13 @@ protected:
     // Runs `step` on the main queue once the innermost modal run serves it.
     static void whenModal(std::function<void()> step) { DispatchQueue::main().async(std::move(step)); }
     static NSWindow* modalWindow() { return NSApplication::shared().modalWindow(); }
+    // A capture of every log channel, for tests that no secret reaches any.
+    static std::vector<std::unique_ptr<LogCapture>> everyLogSink() {
+        std::vector<std::unique_ptr<LogCapture>> all;
+        for (LogChannel channel : {LogChannel::Console, LogChannel::System, LogChannel::Kernel, LogChannel::Breadcrumb})
+            all.push_back(std::make_unique<LogCapture>(channel));
+        return all;
+    }
 
 private:
     static void resetShared() {

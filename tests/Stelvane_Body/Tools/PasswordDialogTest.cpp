@@ -81,12 +81,7 @@ protected:
     std::vector<std::string> messages;
     std::vector<std::uint8_t> results;
     std::vector<int> codes;  // the worker's result each dialog held
-    std::vector<std::unique_ptr<LogCapture>> sinks = [] {
-        std::vector<std::unique_ptr<LogCapture>> all;
-        for (LogChannel channel : {LogChannel::Console, LogChannel::System, LogChannel::Kernel, LogChannel::Breadcrumb})
-            all.push_back(std::make_unique<LogCapture>(channel));
-        return all;
-    }();
+    std::vector<std::unique_ptr<LogCapture>> sinks = everyLogSink();
 };
 
 TEST_F(PasswordDialogTest, TheInputRulesEnableOKForEightToSixteenLettersAndDigitsInEveryShownRow) {

@@ -65,12 +65,7 @@ protected:
     }
 
     std::shared_ptr<VirtualCamera> camera;
-    std::vector<std::unique_ptr<LogCapture>> sinks = [] {
-        std::vector<std::unique_ptr<LogCapture>> all;
-        for (LogChannel channel : {LogChannel::Console, LogChannel::System, LogChannel::Kernel, LogChannel::Breadcrumb})
-            all.push_back(std::make_unique<LogCapture>(channel));
-        return all;
-    }();
+    std::vector<std::unique_ptr<LogCapture>> sinks = everyLogSink();
 };
 
 TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses) {
