@@ -195,13 +195,14 @@ void DiskFormatViewControl::formatFinished(bool success, const std::string& key)
     endFormat();
 }
 
-// The opener goes on at once; the outcome stays on screen for 5 s.
+// The opener goes on at once; the outcome stays on screen for 5 s. The
+// outcome is queued before the abort, so the opener finds it shown.
 void DiskFormatViewControl::endFormat() {
-    NSApplication::shared().abortModal();
     std::weak_ptr<NSObject> weak = shared_from_this();
     DispatchQueue::main().async([weak] {
         if (auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock())) self->showFormatResult();
     });
+    NSApplication::shared().abortModal();
 }
 
 void DiskFormatViewControl::showFormatResult() {
