@@ -8,13 +8,16 @@
 #include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/EditViewController.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
+#include "Stelvane_Body/Status/WebcamTestViewController.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Tools/RecordingDiskFormatDialogOpener.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 #include "Stelvane_Body/Update/FWUpgradeViewController.h"
 #include "Stelvane_Body/Update/FWUpgradeWindowController.h"
+#include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "tests/fixtures/AlertAnswerer.h"
 #include "tests/fixtures/CameraWindowFixture.h"
 
@@ -120,6 +123,11 @@ TEST_F(StatusRowActionsTest, TheWebcamButtonSwitchesTheCameraAndTheRowFollowsItT
     EXPECT_FALSE(row().webcamTestButton->isHidden());
     EXPECT_TRUE(row().buttonStackView->isHidden());
     EXPECT_EQ(row().timer, nullptr);
+    row().webcamTestButton->click();
+    settle();
+    const auto test = shown<WebcamTestViewController>();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->title(), row().webcamTestButton->text().toStdString()) << "titled as its button";
 
     reEnumerator.switchToMassStorage(cameraOf(*firmware), 2s);
     ASSERT_TRUE(MainLoop::runUntil(
@@ -159,7 +167,9 @@ TEST_F(StatusRowActionsTest, AWebcamSwitchThatCannotGoAheadLeavesTheRowTicking) 
         EXPECT_NE(row().timer, nullptr) << c.name;
         EXPECT_FALSE(listed().isModeChanging) << c.name;
         EXPECT_EQ(webcamWrites(), c.sent) << c.name;
-        if (c.console) EXPECT_TRUE(console.contains(c.console)) << c.name << ": " << console.text();
+        if (c.console) {
+            EXPECT_TRUE(console.contains(c.console)) << c.name << ": " << console.text();
+        }
         MainLoop::runFor(5s);
         EXPECT_FALSE(listed().isWebcamMode) << c.name;
         EXPECT_TRUE(host.isPlugged(*cameras.back())) << c.name << ": still on the bus as a disk";
@@ -248,6 +258,45 @@ TEST_F(StatusRowActionsTest, TheEditButtonOpensTheEditorWhoseOKTheCameraGets) {
     settle();
     NSView::displayIfNeeded(*window->widget());
     EXPECT_EQ(row().deviceNameLabel->text().toStdString(), "Patrol_99") << "the page reloaded on the announcement";
+}
+
+TEST_F(StatusRowActionsTest, TheFormatButtonOpensTheDiskFormatDialogWithTheCamerasCommands) {
+    const auto firmware = plugAndOpen("KV7488-card-error");
+    NSView::displayIfNeeded(*window->widget());
+    ASSERT_FALSE(row().formatButton->isHidden());
+    auto dialogs = std::make_shared<RecordingDiskFormatDialogOpener>();
+    DiskFormatDialogOpener::setShared(dialogs);
+    diskFormatState = kDialogFailed;
+    row().formatButton->click();
+    ASSERT_EQ(dialogs->requests().size(), 1u);
+    const auto& request = dialogs->requests().front();
+    EXPECT_EQ(request.titleString, std::nullopt);
+    EXPECT_EQ(request.selectedDeviceIndex, 0);
+    EXPECT_EQ(request.commands, QXRCommand::commandDictionary(firmware->setName()).value());
+    EXPECT_EQ(request.state, kDialogReady);
+
+    changeFields(*listed().parameters(), [](DiskDriver_Parameter& r) { r.cut = 99; });
+    row().formatButton->click();
+    ASSERT_EQ(dialogs->requests().size(), 2u);
+    EXPECT_EQ(dialogs->requests().back().commands, CommandDictionary{}) << "a set the cache does not have";
+
+    SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
+    selectedDeviceIndex = -1;
+    row().formatButton->click();
+    EXPECT_EQ(dialogs->requests().size(), 2u) << "no record, no dialog";
+    EXPECT_EQ(selectedDeviceIndex, 0) << "set all the same";
+    DiskFormatDialogOpener::setShared(std::make_shared<RecordingDiskFormatDialogOpener>());
+}
+
+TEST_F(StatusRowActionsTest, TheFreeSpaceInfoButtonTellsThatTheSystemReserveIsCounted) {
+    plugAndOpen("KV7488");
+    MainLoop::runFor(1100ms);  // the free space is shown after the first tick
+    row().freeSpaceDescriptionButton->click();
+    const auto reminder = shown<ReminderViewController>();
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(reminder->reminderLabel()->text().toStdString(), "Including system reserved space");
+    EXPECT_EQ(reminder->confirmButton()->text().toStdString(), "OK");
+    saveScreen(*reminder->view()->window(), "Status-free-space-info");
 }
 
 }  // namespace
