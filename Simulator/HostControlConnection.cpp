@@ -14,7 +14,7 @@ using Result = HostControlConnection::Result;
 using std::chrono::steady_clock;
 
 HostControlConnection::HostControlConnection(int socket, std::chrono::milliseconds bound)
-    : socket_(socket), deadline_(steady_clock::now() + bound) {}
+    : socket_(socket), bound_(bound), deadline_(steady_clock::now() + bound) {}
 
 std::optional<HostControlConnection> HostControlConnection::connect(const std::filesystem::path& path,
                                                                     std::chrono::milliseconds bound) {
@@ -40,7 +40,7 @@ HostControlConnection::~HostControlConnection() {
 }
 
 HostControlConnection::HostControlConnection(HostControlConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, -1)), deadline_(other.deadline_) {}
+    : socket_(std::exchange(other.socket_, -1)), bound_(other.bound_), deadline_(other.deadline_) {}
 
 Result HostControlConnection::waitFor(short events) const {
     for (;;) {
@@ -83,3 +83,5 @@ Result HostControlConnection::writeAll(std::string_view text) {
     }
     return Result::done;
 }
+
+void HostControlConnection::renewBound() { deadline_ = steady_clock::now() + bound_; }

@@ -143,7 +143,9 @@ void SimulatedDriverBundle::serve() {
         HostControlConnection connection(client, clientBound_);
         std::string request;
         if (connection.readLine(request, kRequestLimit) == HostControlConnection::Result::done) {
-            connection.writeAll(answer(request));
+            const std::string reply = answer(request);
+            connection.renewBound();  // the client waited for our work, not the other way round
+            connection.writeAll(reply);
         }
     }
 }

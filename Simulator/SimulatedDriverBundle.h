@@ -16,8 +16,9 @@
 // in the host's tool state folder ("control.sock"): a request is one line,
 // "kextstat", "kextload -b <identifier>" or "kextload <bundle path>"; the
 // answer is the exit status on one line, then what the program prints.
-// Clients are served one at a time, each within `clientBound`, so one that
-// stalls holds the others back no longer.
+// Clients are served one at a time, each given `clientBound` to send its
+// request and again to take the answer, so one that stalls holds the others
+// back no longer, and the host's own work is never counted against a client.
 //
 // A bundle is a folder whose Contents/Info.plist names its identifier; the
 // simulated kernel has the code of the camera driver's identifier only.

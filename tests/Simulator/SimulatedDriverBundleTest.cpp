@@ -97,10 +97,11 @@ TEST_F(SimulatedDriverBundleTest, KextloadLoadsTheBundleAtAPathOfTheMacWhenItIsT
     EXPECT_EQ(bundle.loadRequests(), 5);
 }
 
-// A host that gives each client a tenth of a second.
+// A host that gives each client half a second: short, yet long enough for a
+// stand-in program on a busy machine to send its line once connected.
 class StallingClients : public SimulatedDriverBundleTest {
 protected:
-    StallingClients() : SimulatedDriverBundleTest(100ms) {}
+    StallingClients() : SimulatedDriverBundleTest(500ms) {}
 
     std::optional<HostControlConnection> client() {
         return HostControlConnection::connect(host.toolState().folder() / SimulatedDriverBundle::kSocketName, 10s);
@@ -111,7 +112,7 @@ TEST_F(StallingClients, OneThatSendsNothingIsDroppedAndTheToolsAreServedAfterIt)
     auto silent = client();
     ASSERT_TRUE(silent);
     const auto listing = tool("kextstat");
-    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.status, 0) << listing.errorOutput;
     EXPECT_TRUE(listing.output.starts_with("Index Refs")) << listing.output;
     std::string rest;
     EXPECT_EQ(silent->readToEnd(rest, 100), HostControlConnection::Result::done);  // closed by the host
