@@ -185,6 +185,13 @@ TEST_F(StatusRowActionsTest, TheFolderButtonOpensTheVolumeOrTheUnlock) {
     row().folderButton->click();
     EXPECT_EQ(host.toolState().opened(), std::vector{volume}) << "the volume, as one argument";
     EXPECT_EQ(selectedDeviceIndex, 0);
+    host.toolState().unmount(disk());
+    {
+        AlertAnswerer alerts;
+        row().folderButton->click();
+        EXPECT_EQ(alerts.texts(), std::vector<std::string>{"Error"}) << "no volume";
+    }
+    EXPECT_EQ(host.toolState().opened().size(), 1u);
     unplug(*firmware);
     window.reset();
 
