@@ -202,6 +202,20 @@ void USBEventManager::handleTerminateEvent(io_object_t object, const std::string
     }
 }
 
+void USBEventManager::removeIfDeparted(const std::string& key) {
+    const auto entries = trDevice().copy();
+    const auto kept = std::ranges::find_if(entries, [&](const TrDeviceEntry& e) { return e.key() == key; });
+    if (kept == entries.end()) return;
+    const auto present = kept->bsdName.empty() ? driverServiceSerialNumbers() : placeholderSerialBSDNames();
+    if (std::ranges::find(present, kept->bsdName.empty() ? kept->serial : kept->bsdName) != present.end()) return;
+    trDevice().change([&](std::vector<TrDeviceEntry>& current) {
+        const auto position = firstEntry(current, [&](const TrDeviceEntry& e) { return e.key() == key; });
+        if (!position || blockFlags(current[*position]).keep()) return;
+        removeEntry(current, *position);
+        Log::line("departed deletedIndex = " + positionText(position));
+    });
+}
+
 std::string USBEventManager::getBSDName(io_object_t object) {
     Log::line("[Debug] USBEventManager getBSDName start");
     const Lookup lookup = lookUpBSDName(object, kLookupsPerRound);

@@ -32,6 +32,9 @@ public:
     // Removes the camera of a USB device that went away, unless a format or a
     // firmware upgrade keeps its record while it re-enumerates.
     static void handleTerminateEvent(io_object_t object, const std::string& serial);
+    // Once a format or an upgrade lets go of the camera under `key`: removes
+    // it when it went away meanwhile and so was kept without coming back.
+    static void removeIfDeparted(const std::string& key);
 
     // One round of looking for the BSD name below the object: repeated
     // lookups, paced on the clock, for at most a second; "" when none showed.

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
+#include "Stelvane_Body/Device/USBEventManager.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
 #include <chrono>
@@ -18,10 +19,12 @@ bool DiskFormatProtocol::sendFormatCommand(io_service_t service, bool isKV7429, 
     return written;
 }
 
-// Registry changes are made on the main thread.
+// Registry changes are made on the main thread. A camera pulled out
+// meanwhile was kept only for the block: it goes with it.
 void DiskFormatProtocol::setFormatBlock(const std::string& key, bool block) {
     DispatchQueue::main().sync([&] {
         if (const auto record = parametersForKey(key))
             changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFormatBlock = block; });
+        if (!block) USBEventManager::removeIfDeparted(key);
     });
 }

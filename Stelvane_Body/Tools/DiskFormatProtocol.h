@@ -18,7 +18,8 @@ public:
     // the command or the write failed. On a worker's queue.
     bool sendFormatCommand(io_service_t service, bool isKV7429, FormatMode mode) const;
     // Marks the record under the registry key as formatting (it is kept
-    // while the camera is off the bus) or not; nothing when it is gone.
+    // while the camera is off the bus) or not; nothing when it is gone. A
+    // camera that went away while marked is removed once unmarked.
     // On a worker's queue; the change is made on the main thread before it returns.
     static void setFormatBlock(const std::string& key, bool block);
 };

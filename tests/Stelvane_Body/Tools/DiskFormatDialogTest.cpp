@@ -137,6 +137,25 @@ TEST_F(DiskFormatDialogTest, AFormatTheCameraRefusesEndsInFail) {
     camera->script().clear();
 }
 
+// The registry keeps a camera that leaves while it formats, for its return;
+// one that never comes back is not left registered once the format gives up.
+TEST_F(DiskFormatDialogTest, ACameraPulledOutWhileItFormatsIsNoLongerRegisteredOnceTheFormatGivesUp) {
+    const auto camera = plugRegistered("KV7488");
+    firmware().security().setFormatTime(std::nullopt);
+    bool keptMeanwhile = false;
+    DispatchQueue::main().asyncAfter(3s, [&] {
+        host.unplug(*camera);
+        host.settle();
+        DispatchQueue::main().asyncAfter(1s, [&] { keptMeanwhile = isRegistered(serialOf(*camera)); });
+    });
+    openAndPressOK();
+    EXPECT_TRUE(keptMeanwhile);
+    EXPECT_EQ(look("DiskFormatDialog-pulled-out").question, "Fail");
+    EXPECT_FALSE(isRegistered(serialOf(*camera)));
+    EXPECT_TRUE(trDevice().copy().empty());
+    EXPECT_EQ(PlugInDeviceCnt().copy(), 0);
+}
+
 // Only a KV7429 shows the quick-format box; its byte is the mode, every other camera's is 1.
 TEST_F(DiskFormatDialogTest, AKV7429SendsTheQuickFormatChoice) {
     const auto camera = plugRegistered("KV7429");
