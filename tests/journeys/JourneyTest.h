@@ -28,6 +28,9 @@
 #include "Stelvane_Body/Shell/RightViewContainer.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "Stelvane_Body/Status/StatusViewController.h"
+#include "Stelvane_Body/Tools/DiskFormatViewControl.h"
+#include "Stelvane_Body/Tools/MaintenanceDialog.h"
+#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/QXRToolViewController.h"
 #include "tests/Stelvane_Body/Shell/StartUpFixture.h"
 #include "tests/fixtures/Screens.h"
@@ -36,6 +39,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +47,8 @@
 #include <QTest>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,6 +137,13 @@ protected:
         mac.host.settle();
     }
 
+    // A video the camera recorded, on its volume; answers the volume.
+    std::filesystem::path recordVideo(const CameraFirmware& firmware) const {
+        const auto volume = mac.host.volumeFolder(*cameraOf(firmware));
+        std::filesystem::create_directories(volume / "DCIM");
+        std::ofstream(volume / "DCIM" / "clip0001.mp4") << "video";
+        return volume;
+    }
     // A camera unplugged before plugged in again, keeping what it holds.
     void plugBack(const CameraFirmware& firmware) {
         const auto camera = cameraOf(firmware);
@@ -144,6 +157,13 @@ protected:
         return MainLoop::runUntil(done, limit);
     }
     static void pass(Duration time) { MainLoop::runFor(time); }
+    // The one camera's row shown, and past the moment in which a removal
+    // right after the arrival is ignored: a person can use it now.
+    static bool waitForTheCamera() {
+        if (!waitFor([] { return statusRows() == 1; })) return false;
+        pass(std::chrono::seconds(4));
+        return true;
+    }
 
     // Runs `answer` on the main queue once `shown` holds: for a window that
     // runs modally, whose loop the journey waits under.
@@ -235,6 +255,20 @@ protected:
     static void typeInto(QLineEdit* field, const std::string& text) {
         field->selectAll();
         QTest::keyClicks(field, QString::fromStdString(text));
+    }
+
+    // The format dialog while it is on screen, else nullptr.
+    static DiskFormatViewControl* formatDialog() {
+        const auto& window = MaintenanceDialog::window(MaintenanceDialogKind::diskFormat);
+        return window && window->isVisible() ? dynamic_cast<DiskFormatViewControl*>(window->contentViewController().get())
+                                             : nullptr;
+    }
+    // What the format dialog says once the format has ended, saved as journey-<step>.
+    static std::string formatOutcome(const std::string& step) {
+        waitFor([] { return !formatDialog() || diskFormatState != kDialogReady; });
+        if (!formatDialog()) return "no dialog";
+        saveScreen(*MaintenanceDialog::window(MaintenanceDialogKind::diskFormat), "journey-" + step);
+        return formatDialog()->diskFormatQuestion->text().toStdString();
     }
 
     // Draws what needs drawing and saves the main window's picture as journey-<step>.

@@ -29,8 +29,7 @@ TEST_F(SettingsJourney, ChangedResolutionAndVideoLengthAreShownAgainAfterAReplug
     mac.host.loadDriver();
     const auto firmware = plug("KV7488");
     launch([&] {
-        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
-        pass(4s);
+        ASSERT_TRUE(waitForTheCamera());
         choose(Page::settings);
         ASSERT_EQ(shownPage(), RightViewContainer::settingsPage().view());
         EXPECT_EQ(settingsPage().deviceComboBox->stringValue(), "Patrol 12");
@@ -53,8 +52,7 @@ TEST_F(SettingsJourney, ChangedResolutionAndVideoLengthAreShownAgainAfterAReplug
         screen("settings-3-unplugged");
 
         plugBack(*firmware);
-        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
-        pass(4s);
+        ASSERT_TRUE(waitForTheCamera());
         choose(Page::settings);
         ASSERT_EQ(shownPage(), RightViewContainer::settingsPage().view());
         clickTab(*settingsPage().tabView, 1);

@@ -1,8 +1,6 @@
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSSecureTextField.h"
 #include "Simulator/CameraSecurity.h"
-#include "Stelvane_Body/Tools/DiskFormatViewControl.h"
-#include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "Stelvane_Body/Tools/PasswordSettingViewController.h"
 #include "tests/journeys/JourneyTest.h"
@@ -10,7 +8,6 @@
 #include <QLabel>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -26,12 +23,9 @@ class ToolsJourney : public JourneyTest {};
 TEST_F(ToolsJourney, APasswordLocksTheCameraTheUnlockDialogTakesItAndTheFormatEmptiesTheCamera) {
     mac.host.loadDriver();
     const auto firmware = plug("KV7488");
-    const auto volume = mac.host.volumeFolder(*cameraOf(*firmware));
-    std::filesystem::create_directories(volume / "DCIM");
-    std::ofstream(volume / "DCIM" / "clip0001.mp4") << "video";
+    const auto volume = recordVideo(*firmware);
     launch([&] {
-        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
-        pass(4s);
+        ASSERT_TRUE(waitForTheCamera());
         choose(Page::tools);
         ASSERT_EQ(shownPage(), RightViewContainer::toolsPage().view());
         EXPECT_TRUE(toolsPage().SetPWDBtn->isVisible());
@@ -60,8 +54,7 @@ TEST_F(ToolsJourney, APasswordLocksTheCameraTheUnlockDialogTakesItAndTheFormatEm
         unplug(*firmware);
         ASSERT_TRUE(waitFor([] { return !statusPage().emptyQXRBox->isHidden(); }));
         plugBack(*firmware);
-        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
-        pass(4s);
+        ASSERT_TRUE(waitForTheCamera());
         NSView::displayIfNeeded(*mainWindow()->widget());
         EXPECT_EQ(statusRow(0)->folderButton->image()->name(), "lockIconStatus") << "the row shows the lock";
         screen("tools-5-locked-after-a-replug");
@@ -92,12 +85,8 @@ TEST_F(ToolsJourney, APasswordLocksTheCameraTheUnlockDialogTakesItAndTheFormatEm
         QTest::mouseClick(toolsPage().FormatBtn, Qt::LeftButton);
         EXPECT_TRUE(refused.starts_with("Incorrect password. Attempts: 1")) << refused;
         EXPECT_TRUE(formatAsked);
-        const auto& formatWindow = MaintenanceDialog::window(MaintenanceDialogKind::diskFormat);
-        ASSERT_TRUE(formatWindow && formatWindow->isVisible()) << "the result stays on screen";
-        EXPECT_EQ(dynamic_cast<DiskFormatViewControl&>(*formatWindow->contentViewController()).diskFormatQuestion->text(),
-                  "Success");
-        saveScreen(*formatWindow, "journey-tools-9-formatted");
-        ASSERT_TRUE(waitFor([&] { return !formatWindow->isVisible(); })) << "the result closes by itself";
+        EXPECT_EQ(formatOutcome("tools-9-formatted"), "Success");
+        ASSERT_TRUE(waitFor([] { return formatDialog() == nullptr; })) << "the result closes by itself";
         choose(Page::status);
         ASSERT_EQ(statusRows(), 1);
         pass(4s);

@@ -15,8 +15,7 @@ TEST_F(TwoCamerasJourney, TheWarningWhileTwoArePluggedThenThePageThatWasOpen) {
     mac.host.loadDriver();
     const auto first = plug("KV7488");
     launch([&] {
-        ASSERT_TRUE(waitFor([] { return statusRows() == 1; }));
-        pass(4s);  // past the moment in which a removal right after the arrival is ignored
+        ASSERT_TRUE(waitForTheCamera());
         choose(Page::settings);
         ASSERT_EQ(shownPage(), RightViewContainer::settingsPage().view());
         screen("two-cameras-1-settings-of-the-first");
