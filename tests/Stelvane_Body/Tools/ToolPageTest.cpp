@@ -5,6 +5,10 @@
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/QXRToolViewController.h"
+#include "Stelvane_Body/Tools/ResetAllViewController.h"
+#include "Stelvane_Body/Tools/ResetAllWindowController.h"
+#include "Stelvane_Body/Tools/ResetDefaultViewController.h"
+#include "Stelvane_Body/Tools/ResetDefaultWindowController.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 #include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
 #include "tests/fixtures/Screens.h"
@@ -23,7 +27,10 @@ class ToolPageTest : public MaintenanceFixture {
 protected:
     static void SetUpTestSuite() {
         MaintenanceFixture::SetUpTestSuite();
-        PasswordEnterWindowController::registerScenes(NSStoryboard::storyboardWithName("Main"));
+        NSStoryboard& storyboard = NSStoryboard::storyboardWithName("Main");
+        PasswordEnterWindowController::registerScenes(storyboard);
+        ResetDefaultWindowController::registerScene(storyboard);
+        ResetAllWindowController::registerScene(storyboard);
     }
     void TearDown() override {
         window.reset();
@@ -160,6 +167,37 @@ TEST_F(ToolPageTest, FormatOnAnEncryptedCameraWithACancelledUnlockOpensNoFormatD
     EXPECT_TRUE(unlockShown);
     EXPECT_EQ(diskFormatState, kDialogFailed);
     EXPECT_FALSE(diskFormatWindow());
+}
+
+// On a camera without a password the reset buttons open their dialogs at once, ready to ask.
+TEST_F(ToolPageTest, TheResetButtonsOpenTheirDialogsReadyToAsk) {
+    const auto camera = plugRegistered("QXRDU");
+    QXRToolViewController& tools = show();
+    struct Case {
+        NSButton* button;
+        MaintenanceDialogKind kind;
+        std::function<bool(NSViewController&)> isItsDialog;
+    };
+    const Case cases[] = {
+        {tools.ResetDefaultBtn, MaintenanceDialogKind::resetDefault,
+         [](NSViewController& c) { return dynamic_cast<ResetDefaultViewController*>(&c) != nullptr; }},
+        {tools.ResetAllBtn, MaintenanceDialogKind::resetAll,
+         [](NSViewController& c) { return dynamic_cast<ResetAllViewController*>(&c) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(MaintenanceDialog::identifier(c.kind));
+        MaintenanceDialog::state(c.kind) = kDialogFailed;  // from an earlier run
+        bool opened = false;
+        whenModal([&] {
+            NSViewController& content = *modalWindow()->contentViewController();
+            opened = c.isItsDialog(content) && MaintenanceDialog::state(c.kind) == kDialogReady;
+            MaintenanceDialog::close(content);
+        });
+        c.button->click();
+        EXPECT_TRUE(opened);
+    }
+    for (const char* command : {"QXR_RESET", "QXR_RESETALL"})
+        EXPECT_TRUE(writesOf(*camera, commandsOf(firmware()).at(command)).empty()) << "closing sent " << command;
 }
 
 }  // namespace
