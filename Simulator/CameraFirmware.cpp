@@ -39,10 +39,10 @@ CameraFirmware::CameraFirmware(CameraProfile profile)
       security_(profile_),
       flasher_(profile_) {
     answerIdentity();
-    flasher_.answer(commands_);
     answerSettings();
     answerLabels();
     answerStates();
+    flasher_.answer(commands_);  // over the identity answers and the reboot
 }
 
 void CameraFirmware::answerIdentity() {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -24,6 +25,9 @@ std::string imageVersion(const std::filesystem::path& file, const std::string& m
 
 struct CameraFlasher::State : std::enable_shared_from_this<State> {
     VendorAnswer upgrade(const VendorCommand& command);
+    std::optional<VendorAnswer> flashOnReboot(const VendorCommand& command);
+    std::string imageOnVolume() const { return imageVersion(volume / ("FW" + model + ".bin"), model); }
+    VendorAnswer flash(const std::string& found);
     void finish(int run);
 
     mutable std::mutex mutex;
@@ -68,6 +72,11 @@ void CameraFlasher::answer(CommandSetResponder& commands) {
             return reply;
         };
     };
+    commands.on("QXR_REBOOT", [weak, reboot = commands.handler("QXR_REBOOT")](const VendorCommand& command) {
+        auto state = weak.lock();
+        if (auto flashing = state ? state->flashOnReboot(command) : std::nullopt) return *flashing;
+        return reboot ? reboot(command) : VendorAnswer{};
+    });
     commands.on("QXR_FWVERSION", reading([](const CameraProfile& p) { return p.firmware; }));
     commands.on("QXR_INFORMATION", reading([](const CameraProfile& p) { return p.informationText(); }));
 }
@@ -75,7 +84,19 @@ void CameraFlasher::answer(CommandSetResponder& commands) {
 VendorAnswer CameraFlasher::State::upgrade(const VendorCommand& command) {
     if (command.kind != VendorCommand::Kind::Write) return {};
     std::lock_guard lock(mutex);
-    const std::string found = imageVersion(volume / ("FW" + model + ".bin"), model);
+    return flash(imageOnVolume());
+}
+
+std::optional<VendorAnswer> CameraFlasher::State::flashOnReboot(const VendorCommand& command) {
+    if (command.kind != VendorCommand::Kind::Write) return std::nullopt;
+    std::lock_guard lock(mutex);
+    const std::string found = imageOnVolume();
+    if (found.empty() || found == version) return std::nullopt;
+    return flash(found);
+}
+
+// With the mutex held.
+VendorAnswer CameraFlasher::State::flash(const std::string& found) {
     if (found.empty()) {
         status = Status::refused;
         return {.outcome = Outcome::CheckCondition};
@@ -120,6 +141,16 @@ void CameraFlasher::unplugged() {
 std::string CameraFlasher::version() const {
     std::lock_guard lock(state_->mutex);
     return state_->version;
+}
+
+CameraProfile CameraFlasher::profileUnder(const std::string& serial) const {
+    std::lock_guard lock(state_->mutex);
+    CameraProfile profile = state_->profile;
+    profile.uid = profile.serial = serial;
+    profile.firmwareLengthDigit = false;
+    profile.information.reset();
+    profile.commandSet.reset();
+    return profile;
 }
 
 CameraFlasher::Status CameraFlasher::status() const {

@@ -18,7 +18,9 @@
 // is refused (the command fails and the firmware stays). An accepted image is
 // flashed on the clock: after kFlashTime the camera runs the new version and
 // restarts (leaves the bus and comes back, as its owner arranges). Unplugged
-// before then, the flash is lost and the old firmware stays.
+// before then, the flash is lost and the old firmware stays. Where the
+// upgrade command is the reboot command's code, a reboot flashes an image of
+// another version than the running one, and otherwise only reboots.
 class CameraFlasher {
 public:
     // Longer than the host's pause after the upgrade command.
@@ -35,7 +37,9 @@ public:
     // The contents of a valid image of a model and version.
     static std::string image(const std::string& model, const std::string& version);
 
-    // Answers the upgrade command and the identity questions that carry the version.
+    // Answers the upgrade command and the identity questions that carry the
+    // version, and takes the reboot over when there is an image to flash:
+    // call it after the reboot has its handler.
     void answer(CommandSetResponder& commands);
     void setVolume(std::filesystem::path volume);
     // What the camera does when a flash is done.
@@ -45,6 +49,9 @@ public:
 
     std::string version() const;
     Status status() const;
+    // The camera as it runs now, under another serial as its unique id: what
+    // a camera whose old firmware had none comes back as after its upgrade.
+    CameraProfile profileUnder(const std::string& serial) const;
 
     struct State;
 

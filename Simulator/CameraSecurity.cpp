@@ -28,6 +28,8 @@ VendorAnswer byteAnswer(const VendorCommand& command, bool value) {
 
 VendorAnswer refused() { return {.outcome = Outcome::CheckCondition}; }
 VendorAnswer leaving() { return {.outcome = Outcome::LeaveBus}; }
+// The host hears the command done before the camera goes.
+VendorAnswer leavingAfterStatus() { return {.outcome = Outcome::LeaveAfterStatus}; }
 
 bool keepsStorageReadOnly(const std::string& model) {
     return model.find("7488") != std::string::npos || model.find("7489") != std::string::npos;
@@ -39,6 +41,7 @@ struct CameraSecurity::State : std::enable_shared_from_this<State> {
     VendorAnswer check(const VendorCommand& command);
     VendorAnswer lockable(const VendorCommand& command);
     VendorAnswer showStorage(const VendorCommand& command);
+    VendorAnswer hiddenStorage(const VendorCommand& command);
     VendorAnswer changePassword(const VendorCommand& command);
     VendorAnswer format(const VendorCommand& command);
     VendorAnswer reboot();
@@ -121,7 +124,18 @@ VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
     if (encrypted && !verified) return refused();
     hidden = readOnly = false;
     leaveBusLocked();
-    return leaving();
+    return leavingAfterStatus();
+}
+
+// A firmware upgrade hides the storage again with a 1; the unlock shows it with a 0.
+VendorAnswer CameraSecurity::State::hiddenStorage(const VendorCommand& command) {
+    if (command.kind != Kind::Write || command.data.empty() || command.data[0] != 1) return showStorage(command);
+    std::lock_guard lock(mutex);
+    if (encrypted && !verified) return refused();
+    hidden = encrypted;
+    readOnly = encrypted && readOnlyModel;
+    leaveBusLocked();
+    return leavingAfterStatus();
 }
 
 VendorAnswer CameraSecurity::State::format(const VendorCommand& command) {
@@ -218,7 +232,7 @@ void CameraSecurity::answer(CommandSetResponder& commands) {
     on("QXR_LOCKABLE", &State::lockable);
     on("QXR_IS_ENCRYPT", &State::lockable);
     on("QXR_SET_PASSWORD", &State::changePassword);
-    on("QXR_HIDDENSTORAGE", &State::showStorage);
+    on("QXR_HIDDENSTORAGE", &State::hiddenStorage);
     on("QXR_UNLOCK_READONLY", &State::showStorage);
     on("QXR_FORMAT_1", &State::format);
     commands.on("QXR_REBOOT", [state = state_](const VendorCommand& command) {

@@ -18,11 +18,13 @@
 // never answers from it. The lockable command toggles the protection: with
 // the password it removes it, on an unprotected camera it sets the payload as
 // the password; the set-password command replaces the password of a
-// protected camera once a check has passed. After a removal the camera still accepts its old password in
+// protected camera once a check has passed. The hidden-storage command shows
+// the storage, or with a payload of 1 hides it again. After a removal the camera still accepts its old password in
 // a check. Formatting (only once a check has passed on an encrypted camera)
 // empties the volume on the clock; the format command reads 1 while it runs
 // and 3 once done. The protection changes, showing the storage and the reboot
-// make the camera leave the bus; a CameraReEnumerator brings it back.
+// make the camera leave the bus (on showing or hiding the storage, once the
+// host has heard the command done); a CameraReEnumerator brings it back.
 // Reset all needs no password: it lifts the protection and shows the storage,
 // and erases the volume as a format does, while the camera stays on the bus.
 // A profile may describe older firmware: "factoryPassword" (the camera comes

@@ -25,6 +25,12 @@ void CommandSetResponder::on(std::string_view command, Handler handler) {
     handlers_.insert_or_assign(std::string(command), std::move(handler));
 }
 
+CommandSetResponder::Handler CommandSetResponder::handler(std::string_view command) const {
+    std::lock_guard lock(mutex_);
+    const auto found = handlers_.find(command);
+    return found == handlers_.end() ? Handler{} : found->second;
+}
+
 std::optional<VendorAnswer> CommandSetResponder::respond(const VendorCommand& command) {
     using Kind = VendorCommand::Kind;
     if (command.kind != Kind::ReadPrepare && command.kind != Kind::Read && command.kind != Kind::Write)

@@ -31,6 +31,8 @@ public:
     // How the camera answers a command of its set; one without a handler
     // finishes at once with no data.
     void on(std::string_view command, Handler handler);
+    // The handler of a command; empty when it has none.
+    Handler handler(std::string_view command) const;
 
     std::optional<VendorAnswer> respond(const VendorCommand& command) override;
 

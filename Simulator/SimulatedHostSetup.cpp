@@ -57,6 +57,7 @@ void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
     });
     host_->plug(virtualCamera);
     firmware->prepareVolume(host_->volumeFolder(*virtualCamera));
+    reEnumerator_->rebootWheneverLeaving(virtualCamera, CameraSecurity::kReEnumerationTime);
     firmware->flasher().setRestart([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
         auto reEnumerator = bus.lock();
         if (auto flashed = weak.lock(); reEnumerator && flashed)

@@ -15,10 +15,11 @@
 // process: its root folder under the system paths, the stand-in tools first
 // on the children's PATH, its administrator as the user, the driver's bundle,
 // the capture its user refused and the cameras plugged in at start, which
-// come back after flashing a firmware and, switched into webcam mode, as a
-// webcam until they are recovered; with the options' cloud, the
-// application's settings lead to it. The system paths, the user and those
-// settings come back to the machine's own when it goes.
+// come back whenever they leave the bus by themselves, after flashing a
+// firmware and, switched into webcam mode, as a webcam until they are
+// recovered; with the options' cloud, the application's settings lead to it.
+// The system paths, the user and those settings come back to the machine's
+// own when it goes.
 class SimulatedHostSetup {
 public:
     // How long a camera is off the bus when it switches modes.

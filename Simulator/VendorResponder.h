@@ -14,6 +14,7 @@ struct VendorAnswer {
         CheckCondition,  // the camera rejects the command
         NoAnswer,        // the task never ends (the host's time-out ends it)
         LeaveBus,        // the camera leaves the bus instead of answering
+        LeaveAfterStatus,  // good, and the camera leaves once it has told the status
     };
 
     Outcome outcome = Outcome::Good;

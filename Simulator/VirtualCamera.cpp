@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,11 @@ void VirtualCamera::execute(const SCSICommand& command, Completion complete) {
         case VendorAnswer::Outcome::NoAnswer: return;
         case VendorAnswer::Outcome::LeaveBus: leaveBus(); return;
         case VendorAnswer::Outcome::CheckCondition: complete(checkCondition()); return;
+        case VendorAnswer::Outcome::LeaveAfterStatus: {
+            std::lock_guard lock(mutex_);
+            leavesAfterStatus_ = true;
+            break;
+        }
         case VendorAnswer::Outcome::Good: break;
     }
     if (vendor->kind != VendorCommand::Kind::Read) {
@@ -119,16 +125,18 @@ void VirtualCamera::execute(const SCSICommand& command, Completion complete) {
 
 void VirtualCamera::answerStatus(const VendorCommand& command, const Completion& complete) {
     std::array<std::uint32_t, 4> words{script_.statusWord0().value_or(kStatusValid), 0, 0, 0};
+    bool leavesNow = false;
     {
         std::lock_guard lock(mutex_);
         words[2] = isRunning() ? 0 : 1;
+        leavesNow = std::exchange(leavesAfterStatus_, false);
     }
     std::vector<std::uint8_t> reply(kStatusReplySize);
     for (std::size_t i = 0; i < words.size(); ++i) {
         for (std::size_t b = 0; b < 4; ++b) reply[i * 4 + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
     }
     reply.resize(std::min<std::size_t>(reply.size(), command.length));
-    const bool leaving = script_.countStatusPoll();
+    const bool leaving = script_.countStatusPoll() || leavesNow;
     complete(good(std::move(reply), 0));
     if (leaving) leaveBus();
 }

@@ -72,6 +72,7 @@ private:
     std::atomic<std::int64_t> volumeFreeBytes_{identity_.volumeFreeBytes};
     std::shared_ptr<VendorResponder> firmware_;
     std::vector<SCSICommand> received_;
+    bool leavesAfterStatus_ = false;
     std::function<void()> leaveBus_;
     // When the last command finishes; absent: never.
     std::optional<Clock::Time> finishesAt_ = Clock::Time::zero();

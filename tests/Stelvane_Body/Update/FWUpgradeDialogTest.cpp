@@ -1,5 +1,6 @@
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSStoryboard.h"
+#include "Stelvane_Body/Tools/UnlockState.h"
 #include "Stelvane_Body/Update/FWUpgradeViewController.h"
 #include "Stelvane_Body/Update/FWUpgradeWindowController.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
@@ -14,6 +15,7 @@
 #include "Platform/Foundation/NSTimeZone.h"
 
 #include <QLabel>
+#include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProfile = "KV7426";
-constexpr const char* kImagePath = "/objects/FWKV7426.bin";
 
 struct Seen {
     std::string question;
@@ -44,21 +45,38 @@ protected:
 
     FakeCloud& cloud() { return UpdateTestEnvironment::shared().cloud(); }
 
-    std::shared_ptr<VirtualCamera> plugUpgradable() {
-        auto camera = plugRegistered(kProfile);
+    std::shared_ptr<VirtualCamera> plugUpgradable(const std::string& profile = kProfile) {
+        auto camera = plugRegistered(profile);
         firmware().flasher().setRestart([this, weak = std::weak_ptr(camera)] {
             if (auto plugged = weak.lock()) reEnumerator.reboot(plugged, CameraSecurity::kReEnumerationTime);
         });
         return camera;
     }
-    // The cloud's newest image of the camera: `contents` behind a link with this checksum.
-    void serveImage(const std::string& contents, const std::string& checksum, const std::string& link = "") {
-        cloud().answer("/v1/api/generateLink", kProfile,
+    static std::string imagePath(const std::string& model) { return "/objects/FW" + model + ".bin"; }
+    // The cloud's newest image of the model: `contents` behind a link with this checksum.
+    void serveImage(const std::string& contents, const std::string& checksum, const std::string& link = "",
+                    const std::string& model = kProfile) {
+        cloud().answer("/v1/api/generateLink", model,
                        FakeCloud::Answer::json({{"code", 200},
                                                 {"result",
-                                                 {{"url", link.empty() ? cloud().url(kImagePath) : link},
+                                                 {{"url", link.empty() ? cloud().url(imagePath(model)) : link},
                                                   {"checksum", checksum}}}}));
-        cloud().serveFile(kImagePath, FakeCloud::Answer::text(contents));
+        cloud().serveFile(imagePath(model), FakeCloud::Answer::text(contents));
+    }
+    void serveImageOf(const std::string& model, const std::string& version) {
+        const std::string image = CameraFlasher::image(model, version);
+        serveImage(image, md5(image), "", model);
+    }
+    // The version in the record of the camera registered with this UID.
+    static std::optional<std::string> recordedVersion(const std::string& uid) {
+        for (const auto& entry : trDevice().copy()) {
+            const auto record = parametersForKey(entry.key());
+            if (!record) continue;
+            const auto [recordUID, version] =
+                readFields(*record, [](const DiskDriver_Parameter& r) { return std::pair{r.UID, r.FWVersion}; });
+            if (recordUID == uid) return version;
+        }
+        return std::nullopt;
     }
     static std::string md5(const std::string& contents) {
         TemporaryFolder folder;
@@ -79,9 +97,9 @@ protected:
     // As the status row's upgrade button opens it; OK pressed. Then the
     // result, failed in place or in the reopened dialog, is looked at and
     // OK pressed there.
-    Seen upgradeAndLook(Duration within) {
+    Seen upgradeAndLook(Duration within, const std::string& newest = "2.0.1") {
         currentCmdDic().set(commandsOf(firmware()));
-        latestFirmwareVersion().set("2.0.1");
+        latestFirmwareVersion().set(newest);
         fwUpgradeState = kDialogReady;
         std::optional<Seen> seen;
         whenModal([this] {
@@ -156,7 +174,7 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
         {"truncated download",
          [&] {
              serveImage(image, "");
-             cloud().serveFile(kImagePath, cutOff);
+             cloud().serveFile(imagePath(kProfile), cutOff);
          },
          -500},
         {"checksum mismatch", [&] { serveImage(image, std::string(32, 'a')); }, -500},
@@ -181,6 +199,72 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
         EXPECT_EQ(firmware().flasher().version(), firmware().profile().firmware);
         MainLoop::runFor(1s);
     }
+}
+
+// The storage is shown for the copy and hidden again before the upgrade
+// command, each after the password's check; the camera waits for neither.
+TEST_F(FWUpgradeDialogTest, AnEncryptedCameraIsUnlockedForTheCopyAndHiddenAgainBeforeItFlashes) {
+    const auto camera = plugUpgradable("KV7476");
+    reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
+    ASSERT_TRUE(firmware().security().isEncrypted());
+    ASSERT_FALSE(firmware().security().isStorageHidden());
+    lastUnlockPassword().set(firmware().security().password());
+    serveImageOf("KV7476", "2.0.1");
+    firmware().clearExchanges();
+
+    const Seen seen = upgradeAndLook(10min);
+    EXPECT_EQ(seen.question, "Success");
+    EXPECT_EQ(seen.code, 0) << "the reopened dialog ran no worker";
+    EXPECT_EQ(firmware().flasher().version(), "2.0.1");
+    EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion(firmware().profile().uid) == "2.0.1"; }, 2min));
+    EXPECT_TRUE(firmware().security().isStorageHidden());
+    std::vector<std::string> steps;
+    for (const auto& exchange : firmware().exchanges()) {
+        if (exchange.kind == VendorCommand::Kind::Write && exchange.command &&
+            (*exchange.command == "QXR_UNLOCK_READONLY" || *exchange.command == "QXR_HIDDENSTORAGE" ||
+             *exchange.command == "QXR_FW_UPGRADE"))
+            steps.push_back(*exchange.command);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"QXR_UNLOCK_READONLY", "QXR_HIDDENSTORAGE", "QXR_FW_UPGRADE"}));
+    const auto record = parametersForKey(serialOf(*camera));
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(readFields(*record, [](const DiskDriver_Parameter& r) { return r.isFWUpgradeBlock.value_or(false); }));
+}
+
+// Old firmware has no unique id: the camera is taken by its position, and
+// comes back under the serial the host made from its clock, speaking the
+// newer set of its new version.
+TEST_F(FWUpgradeDialogTest, AnOldFirmwareCameraComesBackUnderTheExpectedSerialWithTheNewVersion) {
+    const auto camera = plugRegistered("QXRAL-old-firmware");
+    ASSERT_EQ(firmware().setName(), "QXRALCmd_0");
+    CameraFlasher& flasher = firmware().flasher();
+    std::shared_ptr<CameraFirmware> upgraded;
+    flasher.setRestart([&, weak = std::weak_ptr(camera)] {
+        // The serial comes from the host's clock; the camera is told it.
+        auto next = std::make_shared<CameraFirmware>(flasher.profileUnder(currentUID().get()));
+        DispatchQueue::main().async([&, next, weak] {
+            if (auto old = weak.lock()) host.unplug(*old);
+            upgraded = next;
+            DispatchQueue::main().asyncAfter(CameraSecurity::kReEnumerationTime, [&, next] {
+                const auto back = next->makeCamera();
+                host.plug(back);
+                next->prepareVolume(host.volumeFolder(*back));
+            });
+        });
+    });
+    serveImageOf("QXRAL", "1.8.03");
+
+    const Seen seen = upgradeAndLook(10min, "1.8.03");
+    EXPECT_EQ(seen.question, "Success");
+    const std::string serial = currentUID().get();
+    EXPECT_THAT(serial, testing::MatchesRegex("[A-G][0-9A-F]{13}0"));
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(upgraded->profile().serial, serial);
+    EXPECT_NE(upgraded->setName(), "QXRALCmd_0");
+    EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion(serial) == "1.8.03"; }, 2min));
+    EXPECT_FALSE(isRegistered(serialOf(*camera)));
+    EXPECT_EQ(FileManager::defaultManager().contents(host.volumeFolder(*camera) / "FWQXRAL.bin"),
+              CameraFlasher::image("QXRAL", "1.8.03"));
 }
 
 TEST_F(FWUpgradeDialogTest, CancelAndTheResultsOKCloseWithoutUpgrading) {
@@ -227,10 +311,7 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     };
     DispatchQueue::main().asyncAfter(1s, pullOut);
     const std::string oldVersion = firmware().profile().firmware;
-    const auto recordedVersion = [&] {
-        const auto record = parametersForKey(serialOf(*camera));
-        return record ? readFields(*record, [](const DiskDriver_Parameter& r) { return r.FWVersion; }) : std::nullopt;
-    };
+    const std::string uid = firmware().profile().uid;
 
     const Seen cutOff = upgradeAndLook(10min);
     EXPECT_EQ(cutOff.question, "Upgrade failed");
@@ -238,11 +319,11 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     EXPECT_EQ(cutOff.code, FWUpgradeViewController::kOldFirmwareKept);
     EXPECT_EQ(firmware().flasher().status(), CameraFlasher::Status::interrupted);
     EXPECT_EQ(firmware().flasher().version(), oldVersion);
-    EXPECT_EQ(recordedVersion(), oldVersion);
+    EXPECT_EQ(recordedVersion(uid), oldVersion);
 
     const Seen again = upgradeAndLook(10min);
     EXPECT_EQ(again.question, "Success");
-    EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion() == "2.0.1"; }, 2min));
+    EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion(uid) == "2.0.1"; }, 2min));
 }
 
 TEST(FWUpgradeSerialTest, TheSerialAfterAnOldFirmwareUpgradeComesFromTheLocalDateAndTime) {
