@@ -365,9 +365,12 @@ bool FWUpgradeViewController::sendUpgradeCommand(io_service_t service) {
     return service && sendCommand(service, "QXR_FW_UPGRADE", false);
 }
 
+// Registry changes are made on the main thread; this one is in place before the next command.
 void FWUpgradeViewController::setUpgradeBlock(const std::string& key, bool block) {
-    if (const auto record = parametersForKey(key))
-        changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFWUpgradeBlock = block; });
+    DispatchQueue::main().sync([&] {
+        if (const auto record = parametersForKey(key))
+            changeFields(*record, [block](DiskDriver_Parameter& r) { r.isFWUpgradeBlock = block; });
+    });
 }
 
 void FWUpgradeViewController::finishWith(int code) {
