@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -32,16 +31,6 @@ constexpr const char* kReleaseNotesFile = "ReleaseNote.json";
 bool isModelName(const std::string& text) {
     return !text.empty() && text.size() <= 32 &&
            std::ranges::all_of(text, [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-std::string hexDigest(const std::string& bytes) {
-    std::string hex;
-    for (std::uint8_t byte : MD5::digest(bytes)) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        hex += digits;
-    }
-    return hex;
 }
 
 std::string textOf(const JSON& body, const char* name) {
@@ -99,7 +88,7 @@ struct SimulatedCloud::Server {
                               {"result",
                                {{"target", kReleaseNotesTarget},
                                 {"path", kReleaseNotesPath},
-                                {"checksum", hexDigest(cloud.releaseNotes())}}}});
+                                {"checksum", MD5::hexDigest(cloud.releaseNotes())}}}});
     }
 
     void link(const JSON& body, httplib::Response& response) const {
@@ -114,7 +103,7 @@ struct SimulatedCloud::Server {
         answerJSON(response, {{"code", 200},
                               {"result",
                                {{"url", cloud.endpoint() + "/files/" + target + "/" + name},
-                                {"checksum", hexDigest(*contents)}}}});
+                                {"checksum", MD5::hexDigest(*contents)}}}});
     }
 
     void download(const std::string& model, const std::string& name, httplib::Response& response) const {

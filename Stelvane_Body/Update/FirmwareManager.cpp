@@ -125,17 +125,6 @@ bool isWholeNumber(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// The MD5 digest as 32 upper-case hexadecimal digits.
-std::string hexDigest(std::string_view bytes) {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t byte : MD5::digest(bytes)) {
-        text += hexDigits[byte >> 4];
-        text += hexDigits[byte & 0x0F];
-    }
-    return text;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, {}, lower, lower);
@@ -417,7 +406,7 @@ std::optional<std::string> FirmwareManager::calculateChecksum(const fs::path& fi
         Log::line(std::string("[calculateChecksum(fileURL:)] exception: ") + error.what());
         return std::nullopt;
     }
-    return hexDigest(bytes);
+    return MD5::hexDigest(bytes);
 }
 
 bool FirmwareManager::downloadReleaseNotes() {
@@ -456,7 +445,7 @@ bool FirmwareManager::replaceReleaseNotes(const fs::path& fetched, const std::op
         const std::string document = files.contents(fetched);
         if (!checksum) {
             refusal = "no checksum was announced";
-        } else if (!equalIgnoringCase(hexDigest(document), *checksum)) {
+        } else if (!equalIgnoringCase(MD5::hexDigest(document), *checksum)) {
             refusal = "its checksum is not the announced one";
         } else if (!JSON::parse(document, nullptr, /*allow_exceptions=*/false).is_object()) {
             refusal = "it is not a JSON object";
