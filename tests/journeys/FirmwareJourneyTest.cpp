@@ -51,26 +51,12 @@ protected:
             if (auto camera = weak.lock()) reEnumerator.reboot(camera, CameraSecurity::kReEnumerationTime);
         });
     }
-    // The row reads the camera's state as it is drawn, as the window does when shown.
-    static bool drawn() {
-        NSView::displayIfNeeded(*mainWindow()->widget());
-        return true;
-    }
     static FWUpgradeViewController* upgradeDialog() { return modalContent<FWUpgradeViewController>(); }
     // Success or failure, shown once the camera came back or the upgrade stopped.
     static bool resultShown() {
         return upgradeDialog() && fwUpgradeState != kDialogReady && upgradeDialog()->buttonOK->isVisible();
     }
     static std::string question() { return upgradeDialog()->FWUpgradeQuestion->text().toStdString(); }
-    static std::string text(const QLabel* label) { return label->text().toStdString(); }
-    // The window of that content while it is on screen.
-    template <class Content>
-    static std::shared_ptr<NSWindow> shownWindowOf() {
-        for (const auto& window : NSApplication::shared().windows())
-            if (std::dynamic_pointer_cast<Content>(window->contentViewController()) && window->isVisible())
-                return window;
-        return nullptr;
-    }
 };
 
 // The cloud offers a newer version: the row's upgrade button flashes it onto

@@ -251,6 +251,21 @@ protected:
         NSView::displayIfNeeded(*modal.widget());
         saveScreen(modal, "journey-" + step);
     }
+    // A window of that content while it is on screen, one not run modally as well.
+    template <class Content>
+    static std::shared_ptr<NSWindow> shownWindowOf() {
+        for (const auto& window : NSApplication::shared().windows())
+            if (std::dynamic_pointer_cast<Content>(window->contentViewController()) && window->isVisible())
+                return window;
+        return nullptr;
+    }
+    static std::string text(const QLabel* label) { return label->text().toStdString(); }
+    // A row reads its camera's state as it is drawn, as the shown window is;
+    // true, for a wait whose condition is what the window shows.
+    static bool drawn() {
+        NSView::displayIfNeeded(*mainWindow()->widget());
+        return true;
+    }
     // The field's text replaced by typing, as a person does.
     static void typeInto(QLineEdit* field, const std::string& text) {
         field->selectAll();

@@ -17,12 +17,9 @@ class StatusJourney : public JourneyTest {
 protected:
     // The editor the row opened, while it is on screen.
     static EditViewController* shownEditor() {
-        for (const auto& window : NSApplication::shared().windows())
-            if (auto* editor = dynamic_cast<EditViewController*>(window->contentViewController().get()))
-                if (window->isVisible()) return editor;
-        return nullptr;
+        const auto window = shownWindowOf<EditViewController>();
+        return window ? dynamic_cast<EditViewController*>(window->contentViewController().get()) : nullptr;
     }
-    static std::string text(const QLabel* label) { return label->text().toStdString(); }
 };
 
 // A camera's row shows its battery, storage, remaining time and firmware; its
