@@ -15,7 +15,16 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Harbour2024";
 
-class ToolsJourney : public JourneyTest {};
+class ToolsJourney : public JourneyTest {
+protected:
+    // A window shown, not run modally, with content of that kind.
+    template <class Content>
+    static std::shared_ptr<NSWindow> shownWindowOf() {
+        for (const auto& window : NSApplication::shared().windows())
+            if (window->isVisible() && dynamic_cast<Content*>(window->contentViewController().get())) return window;
+        return nullptr;
+    }
+};
 
 // A password set on the tools page locks the camera once it is plugged back;
 // the unlock dialog refuses a wrong password, takes the right one and the
@@ -58,6 +67,16 @@ TEST_F(ToolsJourney, APasswordLocksTheCameraTheUnlockDialogTakesItAndTheFormatEm
         NSView::displayIfNeeded(*mainWindow()->widget());
         EXPECT_EQ(statusRow(0)->folderButton->image()->name(), "lockIconStatus") << "the row shows the lock";
         screen("tools-5-locked-after-a-replug");
+        QTest::mouseClick(statusRow(0)->folderButton, Qt::LeftButton);
+        pass(100ms);
+        const auto asked = shownWindowOf<PasswordEnterViewControl>();
+        ASSERT_TRUE(asked) << "its folder asks for the password";
+        NSView::displayIfNeeded(*asked->widget());
+        saveScreen(*asked, "journey-tools-5a-its-folder-asks");
+        QTest::mouseClick(dynamic_cast<PasswordEnterViewControl&>(*asked->contentViewController()).buttonCancel,
+                          Qt::LeftButton);
+        pass(100ms);
+        EXPECT_FALSE(asked->isVisible());
 
         choose(Page::tools);
         ASSERT_EQ(shownPage(), RightViewContainer::toolsPage().view());
