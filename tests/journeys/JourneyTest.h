@@ -18,6 +18,7 @@
 #include "Simulator/CameraSecurity.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRCommand.h"
+#include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingsViewController.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/LeftSplitViewController.h"
@@ -203,6 +204,18 @@ protected:
     static long statusRows() { return statusPage().tableView->numberOfRows(); }
     static SettingsViewController& settingsPage() {
         return dynamic_cast<SettingsViewController&>(RightViewContainer::settingsPage());
+    }
+    // The settings page's pop-up of a video setting, while its row shows.
+    static NSPopUpButton* videoSetting(const std::string& identifier) {
+        NSTableView& table = *settingsPage().videoTableView;
+        for (long row = 0; row < table.numberOfRows(); ++row)
+            if (auto* cell = dynamic_cast<PopUpButtonCell*>(table.viewAtColumn(1, row)))
+                if (cell->popUpButton->identifier() == identifier) return cell->popUpButton;
+        return nullptr;
+    }
+    static std::string shownVideoSetting(const std::string& identifier) {
+        const NSPopUpButton* popUp = videoSetting(identifier);
+        return popUp ? popUp->titleOfSelectedItem() : "not shown";
     }
     static QXRToolViewController& toolsPage() {
         return dynamic_cast<QXRToolViewController&>(RightViewContainer::toolsPage());

@@ -1,27 +1,13 @@
 #include "Platform/AppKit/NSComboBox.h"
 #include "Simulator/CameraSettingsStore.h"
 #include "Stelvane_Body/Device/EnumSettings.h"
-#include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "tests/journeys/JourneyTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class SettingsJourney : public JourneyTest {
-protected:
-    static NSPopUpButton* videoSetting(const std::string& identifier) {
-        NSTableView& table = *settingsPage().videoTableView;
-        for (long row = 0; row < table.numberOfRows(); ++row)
-            if (auto* cell = dynamic_cast<PopUpButtonCell*>(table.viewAtColumn(1, row)))
-                if (cell->popUpButton->identifier() == identifier) return cell->popUpButton;
-        return nullptr;
-    }
-    static std::string shownVideoSetting(const std::string& identifier) {
-        const NSPopUpButton* popUp = videoSetting(identifier);
-        return popUp ? popUp->titleOfSelectedItem() : "not shown";
-    }
-};
+class SettingsJourney : public JourneyTest {};
 
 // Resolution and video length changed on the settings page are the camera's:
 // after it is unplugged and plugged back, the page reads them from it again.
