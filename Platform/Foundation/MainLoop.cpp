@@ -91,8 +91,15 @@ void MainLoop::setDriver(MainLoopDriver* driver) {
 }
 
 void MainLoop::driverAboutToBlock() {
-    std::lock_guard lock(Clock::shared().mutex());
-    if (MainLoopState::queue()->pending.empty()) MainLoopState::externalWait().beginLocked();
+    MainLoopDriver* toWake = nullptr;
+    {
+        std::lock_guard lock(Clock::shared().mutex());
+        if (MainLoopState::queue()->pending.empty()) MainLoopState::externalWait().beginLocked();
+        else toWake = MainLoopState::driver();
+    }
+    // Work left behind by a block that runs a loop of its own (a modal run)
+    // has no drain coming: this loop serves it, or it and the clock wait for ever.
+    if (toWake) toWake->wake();
 }
 
 void MainLoop::driverAwake() { MainLoopState::externalWait().end(); }

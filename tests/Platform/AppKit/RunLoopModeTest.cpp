@@ -7,6 +7,10 @@
 #include "Platform/Foundation/NSTimer.h"
 #include "tests/fixtures/QtAppFixture.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -45,6 +49,34 @@ TEST_F(RunLoopModeTest, DefaultModeTimerWaitsOutAnApplicationModalRun) {
     MainLoop::runFor(1s);
     EXPECT_EQ(ticks, (std::vector<Duration>{4500ms, 5s}));
     timer->invalidate();
+}
+
+// Blocks queued together, served by the event loop: the first runs a modal
+// loop, which must serve the rest (and let the clock go on) although nothing
+// new is queued meanwhile.
+TEST_F(RunLoopModeTest, AModalRunFromAQueuedBlockServesTheBlocksQueuedBehindIt) {
+    auto window = std::make_shared<NSWindow>();
+    window->setContentView(new QWidget);
+    QEventLoop loop;
+    std::vector<std::string> events;
+    DispatchQueue::main().async([&] {
+        events.push_back("modal");
+        NSApplication::shared().runModalForWindow(*window);
+        events.push_back("modal over");
+        loop.quit();
+    });
+    DispatchQueue::main().async([&] {
+        events.push_back("behind");
+        DispatchQueue::main().asyncAfter(2s, [&] {
+            events.push_back("later");
+            NSApplication::shared().stopModal();
+        });
+    });
+    // Bounds a failure only: without its fix the modal run never ends.
+    QTimer::singleShot(10s, [] { NSApplication::shared().stopModal(); });
+    loop.exec();
+    EXPECT_EQ(events, (std::vector<std::string>{"modal", "behind", "later", "modal over"}));
+    window->close();
 }
 
 class Panel : public NSViewController {
