@@ -100,17 +100,21 @@ TEST_F(AuthorizationPanelTest, ShowsTheCommandAndSuggestsTheName) {
 
 TEST_F(AuthorizationPanelTest, PromptRunsThePanelOnTheMainThreadForAnyCaller) {
     Authorization::setPrompt(AuthorizationPanel::prompt("admin", checker()));
-    std::optional<Answer> answer;
+    // Read and written on the main thread only: the worker hands its answer over on the main queue.
+    auto answer = std::make_shared<std::optional<Answer>>();
     // The panel comes up once the worker asks; virtual time then passes to this answer.
     DispatchQueue::main().asyncAfter(1s, [] {
         AuthorizationPanel* panel = AuthorizationPanel::running();
         ASSERT_NE(panel, nullptr);
         type(*panel, "admin", "s3cret");
     });
-    Thread worker([&] { answer = Authorization::ask(kCommand); });
-    EXPECT_TRUE(MainLoop::runUntil([&] { return answer.has_value(); }, 10s));
+    Thread worker([answer] {
+        const Answer given = Authorization::ask(kCommand);
+        DispatchQueue::main().async([answer, given] { *answer = given; });
+    });
+    EXPECT_TRUE(MainLoop::runUntil([&] { return answer->has_value(); }, 10s));
     worker.join();
-    EXPECT_EQ(answer, Answer::Granted);
+    EXPECT_EQ(*answer, Answer::Granted);
     EXPECT_EQ(checked.size(), 1u);
     EXPECT_TRUE(onMainThread);
 }
