@@ -184,7 +184,9 @@ void StealthModeViewController::applyChange(int index, const std::string& identi
         stealthModeTableView->reloadData();
         return;
     }
-    const auto& [key, record, settings] = *camera;
+    const std::string& key = camera->key;
+    const std::shared_ptr<DiskDriver_Parameter>& record = camera->record;
+    const std::shared_ptr<sDeviceParam>& settings = camera->settings;
     const StealthRow* row = rowNamed(identifier);
     const auto current = [&] { return readFields(*record, [&](const DiskDriver_Parameter&) { return *settings.*row->field; }); };
     const auto command = cmdDic.find(identifier);

@@ -183,7 +183,10 @@ void StatusTableViewCell::connectActions() {
         {formatButton, &StatusTableViewCell::formatButtonDidTap},
         {freeSpaceDescriptionButton, &StatusTableViewCell::freeSpaceDescriptionButtonDidTap},
     };
-    for (auto [button, action] : actions) QObject::connect(button, &QPushButton::clicked, [this, action] { (this->*action)(); });
+    for (const auto& entry : actions) {
+        const auto action = entry.second;
+        QObject::connect(entry.first, &QPushButton::clicked, [this, action] { (this->*action)(); });
+    }
 }
 
 void StatusTableViewCell::setupLayout() {
