@@ -32,7 +32,7 @@ QRectF NSImageView::imageRect() const {
 
 void NSImageView::drawRect(const QRectF&) {
     if (!image_ || image_->size().isEmpty()) return;
-    if (const CALayer* layer = CALayer::layerOf(*this); layer && layer->hasOwnContents()) return;
+    if (const CALayer* layer = CALayer::layerOf(*this); layer && layer->replacesViewDrawing()) return;
     drawImageTinted(NSGraphicsContext::currentContext()->painter(), *image_, imageRect(), contentTintColor_);
 }
 

@@ -49,6 +49,8 @@ void BatteryIndicator::capacityDidChange(const BatteryCapacity& previous) {
         showLevel(*level);
         return;
     }
+    // A camera that turns from levels to a percentage: the fade would hide the body and its mask.
+    if (CALayer* layer = CALayer::layerOf(*this)) layer->removeAnimationForKey(kChargingKey);
     setGaugeImage("img_battery_body");
     progressMaskWidthConstraints = BatteryMask::width(width(), *capacity_.percentage());
     updateConstraints();

@@ -1,11 +1,14 @@
 #include "Stelvane_Body/Status/BatteryIndicator.h"
 
 #include "Platform/AppKit/CALayer.h"
+#include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class BatteryIndicatorTest : public QtAppTest {
 protected:
@@ -21,6 +24,19 @@ protected:
 
     BatteryIndicator gauge;
 };
+
+// How far two pictures of one size lie apart: the mean over pixels and channels, 0 to 255.
+double difference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) +
+                   std::abs(p.alpha() - q.alpha());
+        }
+    return sum / (4.0 * a.width() * a.height());
+}
 
 TEST_F(BatteryIndicatorTest, APercentageMasksTheEmptyPartOfTheBody) {
     struct Case {
@@ -68,11 +84,39 @@ TEST_F(BatteryIndicatorTest, AChargingLevelAnimatesOnceUntilTheLevelChanges) {
     EXPECT_FALSE(layer().hasOwnContents()) << "a picture shows again";
 }
 
-TEST_F(BatteryIndicatorTest, APercentageAfterALevelLeavesTheAnimation) {
+TEST_F(BatteryIndicatorTest, APercentageAfterALevelEndsTheFade) {
     gauge.setCapacity(BatteryCapacity::level(BatteryLevel::low));
     gauge.setCapacity(BatteryCapacity::capacity(50));
-    EXPECT_EQ(animations(), 1u);
+    EXPECT_EQ(animations(), 0u) << "the fade would cover the body and its mask";
     EXPECT_EQ(gauge.image(), NSImage::imageNamed("img_battery_body"));
+}
+
+// Charging at `high`, the gauge fades to the full picture over a second and back over the next.
+TEST_F(BatteryIndicatorTest, AChargingLevelFadesToTheNextLevelAndBack) {
+    QWidget strip;
+    strip.resize(2 * 52, 34);
+    auto* charging = new BatteryIndicator(&strip);
+    auto* full = new BatteryIndicator(&strip);
+    charging->setGeometry(5, 5, 42, 25);
+    full->setGeometry(57, 5, 42, 25);
+    full->setCapacity(BatteryCapacity::level(BatteryLevel::full));
+    strip.show();
+    charging->setCapacity(BatteryCapacity::level(BatteryLevel::high));
+    const QImage start = renderWidget(*charging);
+    MainLoop::runFor(500ms);
+    const QImage halfWay = renderWidget(*charging);
+    MainLoop::runFor(500ms);
+    const QImage top = renderWidget(*charging);
+    MainLoop::runFor(1s);
+    const QImage back = renderWidget(*charging);
+    const QImage fullPicture = renderWidget(*full);
+    // The full picture drawn from its bitmap differs from the view's own drawing in the edges' shading only.
+    const double apart = difference(start, fullPicture);
+    EXPECT_LT(difference(top, fullPicture), apart / 3) << "at the top of its pass it shows the full picture";
+    EXPECT_GT(difference(halfWay, start), apart / 5) << "half way in time it is on its way";
+    EXPECT_GT(difference(halfWay, fullPicture), apart / 5);
+    EXPECT_EQ(back, start) << "and a second later it is back";
+    saveScreen(strip, "battery-gauge-charging");
 }
 
 TEST_F(BatteryIndicatorTest, TheGaugeAsDrawn) {

@@ -153,6 +153,32 @@ TEST_F(StatusPageTest, TheHintSheetClosesOnReturn) {
     EXPECT_FALSE(shownSheet->isVisible());
 }
 
+// Half a second after the sheet shows, its red circle fades out over a second and back over the next.
+TEST_F(StatusPageTest, TheHintSheetsCirclePulses) {
+    openWindow();
+    auto sheet = std::make_shared<MSDCRecoverMsgViewController>();
+    statusPage().presentModally(sheet);
+    settle();
+    ASSERT_NE(sheet->window(), nullptr);
+    QWidget& shown = *sheet->view();
+    const QPoint stroke = sheet->circle->mapTo(&shown, QPoint(sheet->circle->width() / 2, 2));
+    const auto seen = [&] { return shown.grab().toImage().pixelColor(stroke); };
+    const QColor drawn = seen();
+    EXPECT_GT(drawn.red(), 200);
+    EXPECT_LT(drawn.green(), 80);
+    sheet->circle->hide();
+    const QColor beneath = seen();
+    sheet->circle->show();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return !CALayer::layerOf(*sheet->circle)->animations().empty(); }, 1s));
+    MainLoop::runFor(1s);
+    EXPECT_EQ(seen(), beneath) << "faded out";
+    saveScreen(shown, "webcam-mode-hint-sheet-circle-faded");
+    MainLoop::runFor(1s);
+    EXPECT_EQ(seen(), drawn) << "and back";
+    sheet->doneButtonDidTap();
+    settle();
+}
+
 TEST_F(StatusPageTest, PluggingInAndOutLeavesNoTimerAndNoHandle) {
     openWindow();
     const std::size_t handles = IOObjectTable::shared().liveHandles();
