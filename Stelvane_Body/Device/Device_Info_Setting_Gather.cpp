@@ -190,7 +190,8 @@ std::int64_t readSetting(CameraReader& camera, EnumSettings setting, std::uint8_
     case EnumSettings::TIME_LAPSE: {
         const auto reply = camera.bytes<kTimeLapseLength>(code);
         const std::uint32_t word = reply[0] | reply[1] << 8 | reply[2] << 16 | static_cast<std::uint32_t>(reply[3]) << 24;
-        return !camera.success() || word == kTimeLapseNotSet ? -1 : word;
+        if (!camera.success() || word == kTimeLapseNotSet) return -1;  // not as the unsigned word's -1
+        return word;
     }
     case EnumSettings::TIME_ZONE:
         return parseTimeZoneOffset(camera.textRead(&NvUSBcmd::readLengthPrefixedString, code));

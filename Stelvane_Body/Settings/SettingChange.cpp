@@ -113,8 +113,9 @@ void SettingChange::apply(int index, const std::string& identifier, const std::s
 bool SettingChange::isUnchanged(const Row& row, int index, const sDeviceParam& values) const {
     const std::string identifier = row.identifier;
     if (identifier == "QXR_AUTOMODE") return false;
-    if (identifier == "QXR_RESOLUTION" &&
-        (state_.canSwitchAutoModeOrPowerSavingMode || (state_.isKV7429 && state_.isEISOn)))
+    // Where the row maps its positions, a position equal to the camera's value is no sign of no change.
+    const bool mappedResolution = state_.isEISOn && (state_.isKV7429 || state_.isKV7454OrKV7452());
+    if (identifier == "QXR_RESOLUTION" && (state_.canSwitchAutoModeOrPowerSavingMode || mappedResolution))
         return false;
     return values.*(row.field) == index;
 }

@@ -32,8 +32,9 @@ struct SettingsPageState {
     bool autoModeOn() const { return isAutoModeOn.value_or(false); }
     bool powerSavingModeOn() const { return isPowerSavingModeOn.value_or(false); }
     bool isKV7454OrKV7452() const { return isKV7454 || isKV7452; }
-    // Also true while there is no schedule at all.
-    bool isTimeLapseOn() const { return !timeLapseSettingModel || timeLapseSettingModel->timeLapseInterval != 0; }
+    // Without a schedule there is nothing to record by, and nothing the
+    // way back to normal recording could write.
+    bool isTimeLapseOn() const { return timeLapseSettingModel && timeLapseSettingModel->timeLapseInterval != 0; }
 
     // The flags of a camera of this model and firmware text and its settings
     // (none when the record has none); modes and schedule the settings do not

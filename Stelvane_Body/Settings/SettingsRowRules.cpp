@@ -165,13 +165,13 @@ private:
             row(SettingOptions::resolution1440Fps480Options(), resolution);
         } else if (model == "KV7434") {
             row(SettingOptions::resolution1440Options(), resolution);
-        } else if (isOneOf(model, {"KV7454", "KV7452"}) && state_.canSwitchAutoModeOrPowerSavingMode) {
-            if (state_.autoModeOn()) row(SettingOptions::resolution1440FpsOptions(), resolution);
-            else if (state_.isEISOn) row(SettingOptions::resolution1440Fps30Options(), mapped(resolution, {{1, 0}, {2, 1}}));
-            else row(SettingOptions::resolutionOptionTitles(), resolution);
         } else if (isOneOf(model, {"KV7454", "KV7452"})) {
-            row(state_.isEISOn ? SettingOptions::resolution1440Fps30Options() : SettingOptions::resolution1440FpsOptions(),
-                resolution);
+            // The camera counts positions in the four-entry list, with or without the switch.
+            const bool switchable = state_.canSwitchAutoModeOrPowerSavingMode;
+            if (switchable && state_.autoModeOn()) row(SettingOptions::resolution1440FpsOptions(), resolution);
+            else if (state_.isEISOn) row(SettingOptions::resolution1440Fps30Options(), mapped(resolution, {{1, 0}, {2, 1}}));
+            else if (switchable) row(SettingOptions::resolutionOptionTitles(), resolution);
+            else row(SettingOptions::resolution1440FpsOptions(), resolution);
         } else {
             row(SettingOptions::resolutionOptions(), resolution);
         }
@@ -190,7 +190,7 @@ private:
             append(tables_.video, Str::imageStabilization(), options, position, "QXR_EIS");
         };
         if (isOneOf(camera_.modelName, {"KV7454", "KV7452"})) {
-            if (state_.isAutoModeOn.value_or(true)) row(SettingOptions::imageStabilizationAutoOptions(), values_.EIS);
+            if (state_.autoModeOn()) row(SettingOptions::imageStabilizationAutoOptions(), values_.EIS);
             else row(SettingOptions::imageStabilizationOptions(), values_.EIS);
         } else if (state_.isKV7429) {
             row(SettingOptions::imageStabilizationOptions(), state_.isPowerManagementOn ? 0 : values_.EIS);
@@ -322,8 +322,11 @@ double SettingsRowRules::contentWidth(const std::string& chosen) const {
 SettingsRowRules::ResolutionValue SettingsRowRules::resolutionDeviceValue(const SettingsPageState& state,
                                                                           int position) {
     if (state.isKV7429) return {state.isEISOn ? mapped(position, {{0, 1}, {1, 3}}) : position, std::nullopt};
-    if (!state.isKV7454OrKV7452() || !state.canSwitchAutoModeOrPowerSavingMode) return {position, std::nullopt};
-    if (state.isEISOn) return {mapped(position, {{0, 1}, {1, 2}}), 0};
+    if (!state.isKV7454OrKV7452()) return {position, std::nullopt};
+    const bool switchable = state.canSwitchAutoModeOrPowerSavingMode;
+    const std::optional<std::int64_t> powerSavingOff = switchable ? std::optional<std::int64_t>(0) : std::nullopt;
+    if (state.isEISOn) return {mapped(position, {{0, 1}, {1, 2}}), powerSavingOff};
+    if (!switchable) return {position, std::nullopt};
     switch (position) {
     case 3: return {2, 1};
     case 4: return {3, 0};

@@ -58,6 +58,7 @@ constexpr int kButtonWidth = 160;
 constexpr int kDeviceTableHeight = 310;
 constexpr int kDeviceTableHeightKV7429 = 285;
 constexpr int kRecordingModeHeightKV7429 = 25;
+constexpr long kVideoTab = 1;
 constexpr double kPopUpFontSize = 14;
 
 // The pop-ups' text is measured in Arial at 14 points.
@@ -336,6 +337,7 @@ void SettingsViewController::loadSettingPage(int index) {
     const sDeviceParam values = settingsValues();
     state.updateFlags(fields.model.value_or(""), fields.firmware.value_or(""), deviceParam ? &values : nullptr);
     layOutForModel();
+    leaveRefusedTab();
     if (fields.oldFirmware) {
         deviceDataSource.clear();
         videoDataSource.clear();
@@ -373,12 +375,13 @@ sDeviceParam SettingsViewController::settingsValues() const {
 }
 
 void SettingsViewController::setLockButton(const DiskDriver_Parameter& record) {
+    // Set for every camera: a locked camera shown earlier must not leave them disabled.
+    HWKeyResetON->setEnabled(!lockFlag);
+    HWKeyResetOFF->setEnabled(!lockFlag);
     if (!fieldsOf(record).encrypted.value_or(false)) return lockBtn->hide();
     lockBtn->show();
     lockBtn->setEnabled(lockFlag);
     lockBtn->setImage(NSImage::imageNamed(lockFlag ? "lockIconStatus" : "unlockIconStatus"));
-    HWKeyResetON->setEnabled(!lockFlag);
-    HWKeyResetOFF->setEnabled(!lockFlag);
 }
 
 void SettingsViewController::setHardwareKeyBox(const sDeviceParam& values) {
@@ -464,11 +467,17 @@ QWidget* SettingsViewController::tableViewViewForTableColumn(NSTableView& tableV
     return cell;
 }
 
+bool SettingsViewController::refusesVideoSettings() const { return state.isKV7429 && state.isTimeLapseOn(); }
+
+void SettingsViewController::leaveRefusedTab() {
+    if (refusesVideoSettings() && tabView->indexOfSelectedTabViewItem() == kVideoTab) tabView->selectTabViewItemAtIndex(0);
+}
+
 bool SettingsViewController::tabViewShouldSelectTabViewItem(NSTabView& view, NSTabViewItem* item) {
     if (PlugInDeviceCnt().copy() < 1) return false;
     if (!item) return true;
-    if (state.isKV7429 && state.isTimeLapseOn() && view.tabViewItems().size() > 1 &&
-        item == view.tabViewItems()[1].get()) {
+    if (refusesVideoSettings() && static_cast<long>(view.tabViewItems().size()) > kVideoTab &&
+        item == view.tabViewItems()[kVideoTab].get()) {
         presentViewControllerAsModalWindow(std::make_shared<ReminderViewController>(
             Str::text("Time-lapse does not support video settings."), Str::text("OK")));
         return false;

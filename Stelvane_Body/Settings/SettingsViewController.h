@@ -144,6 +144,10 @@ private:
     void layOutForModel();
     void clearPage();
     void reloadTables();
+    // A KV7429 recording time-lapse has no video settings to show.
+    bool refusesVideoSettings() const;
+    // The guard keeps the user off a refused tab; a camera loaded while on it moves the page off it.
+    void leaveRefusedTab();
     void setLockButton(const DiskDriver_Parameter& record);
     void setHardwareKeyBox(const sDeviceParam& values);
     void buildRows(const DiskDriver_Parameter& record);

@@ -99,6 +99,17 @@ protected:
         emit cell->popUpButton->activated(index);
         MainLoop::runUntilIdle();
     }
+    // As the user picks the camera in the combo box.
+    void choose(int item) {
+        page->deviceComboBox->setCurrentIndex(item);
+        emit page->deviceComboBox->activated(item);
+        MainLoop::runUntilIdle();
+    }
+    static Strings identifiers(const SettingsViewController::Rows& rows) {
+        Strings found;
+        for (const auto& row : rows) found.push_back(row.identifier());
+        return found;
+    }
     Strings titles(NSTableView* table) const {
         Strings found;
         for (long row = 0; row < table->numberOfRows(); ++row)
@@ -236,6 +247,79 @@ TEST_F(SettingsPageTest, KV7429InTimeLapseModeRefusesTheVideoTab) {
     EXPECT_TRUE(page->recordingModeTimeLapse->isChecked());
     EXPECT_FALSE(page->tabViewShouldSelectTabViewItem(*page->tabView, page->tabView->tabViewItems()[1].get()));
     saveScreen(*page->view(), "SettingsPage-KV7429-time-lapse");
+}
+
+TEST_F(SettingsPageTest, AKV7429WithoutAScheduleRecordsNormally) {
+    plugAndRegister("KV7429-time-lapse-unset");
+    show();
+    EXPECT_TRUE(page->recordingModeGeneral->isChecked());
+    EXPECT_EQ(identifiers(page->deviceDataSource),
+              (Strings{"", "QXR_SYNCTIME", "QXR_POWER_MANAGEMENT", "", "QXR_STEALTH", "QXR_LIGHTFREQ", "",
+                       "QXR_VOICE_RECORDING", "QXR_VOICE_SAMPLERATE"}));
+    EXPECT_EQ(shown(page->deviceTableView, "QXR_POWER_MANAGEMENT"), "ON");
+    EXPECT_EQ(identifiers(page->stampDataSource).back(), "QXR_WATERMARK");
+    saveScreen(*page->view(), "SettingsPage-KV7429-no-schedule");
+    page->tabView->selectTabViewItemAtIndex(1);
+    EXPECT_EQ(page->tabView->indexOfSelectedTabViewItem(), 1);
+    EXPECT_EQ(shown(page->videoTableView, "QXR_RESOLUTION"), "720P/30FPS");
+}
+
+// A KV7454 without the auto mode switch counts its resolutions in the
+// four-entry list; with image stabilisation on the page shows two of them.
+TEST_F(SettingsPageTest, KV7454WithoutTheSwitchMapsTheShortResolutionListBothWays) {
+    plugAndRegister("KV7454-1.0.0");
+    CameraSettingsStore& camera = cameras.back()->firmware().settings();
+    show();
+    page->tabView->selectTabViewItemAtIndex(1);
+    struct Step {
+        const char* row;
+        int pick;
+        std::int64_t resolution, eis;  // what the camera then holds
+        const char* shownResolution;
+        const char* shownEIS;
+    };
+    const Step steps[] = {
+        {"", 0, 1, 1, "1440P/30FPS", "ON"},
+        {"QXR_RESOLUTION", 1, 2, 1, "1080P/30FPS", "ON"},
+        {"QXR_RESOLUTION", 0, 1, 1, "1440P/30FPS", "ON"},
+        {"QXR_EIS", 0, 1, 0, "1440P/30FPS", "OFF"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.row) + " " + std::to_string(step.pick));
+        if (*step.row) pick(page->videoTableView, step.row, step.pick);
+        EXPECT_EQ(camera.setting(EnumSettings::RESOLUTION), step.resolution);
+        EXPECT_EQ(camera.setting(EnumSettings::EIS), step.eis);
+        EXPECT_EQ(shown(page->videoTableView, "QXR_RESOLUTION"), step.shownResolution);
+        EXPECT_EQ(shown(page->videoTableView, "QXR_EIS"), step.shownEIS);
+    }
+    EXPECT_EQ(events, (Strings{"Settings \"Resolution 1080P/30FPS\" \"KV7454\"",
+                               "Settings \"Resolution 1440P/30FPS\" \"KV7454\"",
+                               "Settings \"Image Stabilization DISABLE\" \"KV7454\""}));
+    saveScreen(*page->view(), "SettingsPage-KV7454-1.0.0-video");
+}
+
+TEST_F(SettingsPageTest, TheHardwareKeyRadiosFollowTheLockOfEachCameraShown) {
+    plugAndRegister("KV7454");  // encrypted and locked
+    plugAndRegister("KV7488");  // not encrypted
+    show();
+    ASSERT_EQ(page->curUID, "KV7454S0005401");
+    EXPECT_FALSE(page->HWKeyResetON->isEnabled());
+    choose(1);
+    ASSERT_EQ(page->curUID, "KV7488B1000123");
+    EXPECT_TRUE(page->lockBtn->isHidden());
+    EXPECT_TRUE(page->HWKeyResetON->isEnabled());
+    EXPECT_TRUE(page->HWKeyResetOFF->isEnabled());
+}
+
+TEST_F(SettingsPageTest, AKV7429InTimeLapseModeLoadedOnTheVideoTabMovesThePageToTheFirstTab) {
+    plugAndRegister("KV7488");
+    plugAndRegister("KV7429");  // recording time-lapse
+    show();
+    page->tabView->selectTabViewItemAtIndex(1);
+    ASSERT_EQ(page->tabView->indexOfSelectedTabViewItem(), 1);
+    choose(1);
+    ASSERT_TRUE(page->recordingModeTimeLapse->isChecked());
+    EXPECT_EQ(page->tabView->indexOfSelectedTabViewItem(), 0);
 }
 
 // Four quite different cameras, for a person to look at.

@@ -354,13 +354,14 @@ TEST_F(SettingsRowRulesTest, KV7454ShowsThePowerSavingResolutions) {
     EXPECT_EQ(rendered({*find(tables.video, "QXR_AUTOMODE"), *find(tables.video, "QXR_EIS")}), "AUTOMODE=0/2!+ EIS=0/2!");
 }
 
-TEST_F(SettingsRowRulesTest, KV7454WithoutTheSwitchAndImageStabilizationOnShowsTheShortListUnmapped) {
+TEST_F(SettingsRowRulesTest, KV7454WithoutTheSwitchAndImageStabilizationOnShowsTheShortListMapped) {
     settings.EIS = 1;
     settings.RESOLUTION = 1;
     const auto tables = build("KV7454", "1.0.0");
     const auto* resolution = find(tables.video, "QXR_RESOLUTION");
     EXPECT_EQ(resolution->settings.comboxBoxValue, SettingOptions::resolution1440Fps30Options());
-    EXPECT_EQ(resolution->cell.shownIndex, 1);
+    EXPECT_EQ(resolution->cell.shownIndex, 0);
+    EXPECT_EQ(find(tables.video, "QXR_EIS")->settings.comboxBoxValue, SettingOptions::imageStabilizationOptions());
 }
 
 TEST_F(SettingsRowRulesTest, PopUpsAreAtLeast160PointsElse30WiderThanTheirChoice) {
@@ -386,6 +387,7 @@ TEST(ResolutionDeviceValue, MapsTheChosenPositionBack) {
         {"KV7452", true, false, 2, 2, 0},             {"KV7452", true, false, 3, 2, 1},
         {"KV7452", true, false, 4, 3, 0},             {"KV7452", true, false, 5, 3, 1},
         {"KV7452", true, false, 6, 6, 0},             {"KV7454", false, false, 3, 3, std::nullopt},
+        {"KV7454", false, true, 0, 1, std::nullopt},  {"KV7452", false, true, 1, 2, std::nullopt},
         {"KV7488", false, false, 4, 4, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -424,7 +426,7 @@ TEST(SettingsPageState, FlagsComeFromTheModelAndFirmwareTexts) {
     state.forgetCamera();
     EXPECT_FALSE(state.isAutoModeOn.has_value());
     EXPECT_FALSE(state.timeLapseSettingModel.has_value());
-    EXPECT_TRUE(state.isTimeLapseOn());  // no schedule at all counts as time-lapse
+    EXPECT_FALSE(state.isTimeLapseOn());  // no schedule: nothing to record by
 }
 
 }  // namespace
