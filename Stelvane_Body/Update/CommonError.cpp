@@ -22,6 +22,8 @@ CommonError CommonError::dataNotFound() { return CommonError(Case::dataNotFound)
 
 CommonError CommonError::checksumMismatch() { return CommonError(Case::checksumMismatch); }
 
+CommonError CommonError::checksumMissing() { return CommonError(Case::checksumMissing); }
+
 std::string CommonError::description() const {
     switch (kind_) {
         case Case::networkError:
@@ -31,6 +33,7 @@ std::string CommonError::description() const {
         case Case::invalidStatusCode: return "invalidStatusCode(" + std::to_string(statusCode_) + ")";
         case Case::dataNotFound: return "dataNotFound";
         case Case::checksumMismatch: return "checksumMismatch";
+        case Case::checksumMissing: return "checksumMissing";
     }
     return {};
 }

@@ -7,7 +7,7 @@
 // Why a request to the cloud service failed, with what each case carries.
 class CommonError {
 public:
-    enum class Case { networkError, jsonParsingError, invalidStatusCode, dataNotFound, checksumMismatch };
+    enum class Case { networkError, jsonParsingError, invalidStatusCode, dataNotFound, checksumMismatch, checksumMissing };
 
     static CommonError networkError(URLError error);
     static CommonError jsonParsingError(std::string codingError);
@@ -15,6 +15,8 @@ public:
     static CommonError dataNotFound();
     // The fetched file is not the one the link announced.
     static CommonError checksumMismatch();
+    // The link announced no MD5 for a file that must have one.
+    static CommonError checksumMissing();
 
     Case kind() const { return kind_; }
     const URLError& urlError() const { return urlError_; }            // networkError

@@ -130,14 +130,12 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, {}, lower, lower);
 }
 
-// Only a checksum of 32 hexadecimal digits can be an MD5; any other form is
-// logged and the file is taken without one.
-std::optional<std::string> announcedChecksum(const std::string& checksum) {
+// Only a checksum of 32 hexadecimal digits can be an MD5.
+std::optional<std::string> announcedMD5(const std::string& checksum) {
     const bool isMD5 = checksum.size() == 32 && std::ranges::all_of(checksum, [](unsigned char c) {
         return std::isxdigit(c) != 0;
     });
     if (isMD5) return checksum;
-    Log::line("[generateLink] checksum \"" + checksum + "\" is not an MD5; the file is taken unchecked");
     return std::nullopt;
 }
 
@@ -241,7 +239,7 @@ std::shared_ptr<URLSessionTask> FirmwareManager::generateLink(const std::string&
                 return completion(CommonError::networkError(
                     {URLError::Code::badURL, "The download link is not an https address."}));
             }
-            completion(Link{std::move(*url), announcedChecksum(answer.checksum)});
+            completion(Link{std::move(*url), announcedMD5(answer.checksum)});
         });
 }
 
@@ -270,13 +268,15 @@ std::shared_ptr<URLSessionTask> FirmwareManager::download(const Link& link, cons
 }
 
 bool FirmwareManager::downloadFile(const std::string& tag, const std::string& path, const std::string& model,
-                                   const fs::path& saveTo) {
+                                   const fs::path& saveTo, Checksum checksum) {
     auto record = std::make_shared<RequestRecord<bool>>(true);
     auto fail = [record](const std::string& description) {
         Log::line("[downloadFile(tag:path:model:saveTo:)] failed. (" + description + ")");
         record->value = false;
     };
-    auto link = generateLink(tag, path, model, [self = shared_from_this(), record, saveTo, fail](LinkResult result) {
+    auto link = generateLink(tag, path, model, [self = shared_from_this(), record, saveTo, fail, checksum](LinkResult result) {
+        const auto* found = std::get_if<Link>(&result);
+        if (found && !found->checksum && checksum == Checksum::required) result = CommonError::checksumMissing();
         if (auto* error = std::get_if<CommonError>(&result)) fail(error->description());
         if (!std::holds_alternative<Link>(result) || record->abandoned()) {
             record->signal();
@@ -351,13 +351,15 @@ bool FirmwareManager::downloadFirmware(const std::string& model) {
         Log::line("[downloadFirmware(model:)] " + model + "'s firmware filename not found");
         return false;
     }
-    if (!downloadFile("firmware", std::string(firmwareFolder) + *fileName, model, resourceURL_ / *fileName)) {
+    if (!downloadFile("firmware", std::string(firmwareFolder) + *fileName, model, resourceURL_ / *fileName,
+                      Checksum::required)) {
         Log::line("[downloadFirmware(model:)] download failed");
         return false;
     }
     if (const auto extra = QXRModels::extraFirmwareFileByModel(model)) {
         const std::string name(*extra);
-        const bool fetched = downloadFile("firmware", std::string(firmwareFolder) + name, model, resourceURL_ / name);
+        const bool fetched = downloadFile("firmware", std::string(firmwareFolder) + name, model, resourceURL_ / name,
+                                          Checksum::required);
         Log::line("[downloadFirmware(model:)] " + name + " download " + (fetched ? "success" : "failed"));
     }
     return true;

@@ -87,8 +87,11 @@ public:
     void fetchVersionResponse(const std::string& target, std::shared_ptr<VersionResponseRecord> record);
 
     // Blocking operations.
+    // What a fetched file must show before it is kept: a firmware image goes
+    // onto a camera, so it needs the MD5 its link announces.
+    enum class Checksum { ifAnnounced, required };
     bool downloadFile(const std::string& tag, const std::string& path, const std::string& model,
-                      const std::filesystem::path& saveTo);
+                      const std::filesystem::path& saveTo, Checksum checksum = Checksum::ifAnnounced);
     // The newest version of the model: cached, else asked for within the
     // bound; "" when the service gave none. On the main thread the cache
     // alone answers ("" when it has no entry yet) and the model is asked for

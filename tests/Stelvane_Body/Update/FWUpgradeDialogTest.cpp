@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,13 +55,12 @@ protected:
     }
     static std::string imagePath(const std::string& model) { return "/objects/FW" + model + ".bin"; }
     // The cloud's newest image of the model: `contents` behind a link with this checksum.
-    void serveImage(const std::string& contents, const std::string& checksum, const std::string& link = "",
-                    const std::string& model = kProfile) {
-        cloud().answer("/v1/api/generateLink", model,
-                       FakeCloud::Answer::json({{"code", 200},
-                                                {"result",
-                                                 {{"url", link.empty() ? cloud().url(imagePath(model)) : link},
-                                                  {"checksum", checksum}}}}));
+    // No checksum: the link's answer has none at all.
+    void serveImage(const std::string& contents, const std::optional<std::string>& checksum,
+                    const std::string& link = "", const std::string& model = kProfile) {
+        nlohmann::json result = {{"url", link.empty() ? cloud().url(imagePath(model)) : link}};
+        if (checksum) result["checksum"] = *checksum;
+        cloud().answer("/v1/api/generateLink", model, FakeCloud::Answer::json({{"code", 200}, {"result", result}}));
         cloud().serveFile(imagePath(model), FakeCloud::Answer::text(contents));
     }
     void serveImageOf(const std::string& model, const std::string& version) {
@@ -77,6 +77,15 @@ protected:
             if (recordUID == uid) return version;
         }
         return std::nullopt;
+    }
+    static std::optional<std::string> contentsOf(const fs::path& file) {
+        if (!fs::is_regular_file(file)) return std::nullopt;
+        return FileManager::defaultManager().contents(file);
+    }
+    std::size_t upgradeCommandsSent() const {
+        return std::ranges::count_if(firmware().exchanges(), [](const CameraFirmware::Exchange& exchange) {
+            return exchange.kind == VendorCommand::Kind::Write && exchange.command == "QXR_FW_UPGRADE";
+        });
     }
     static std::string md5(const std::string& contents) {
         TemporaryFolder folder;
@@ -161,6 +170,9 @@ TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVers
 TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware) {
     const auto camera = plugUpgradable();
     const std::string image = CameraFlasher::image(kProfile, "2.0.1");
+    const fs::path fetched = FirmwareManager::shared().resourceURL() / "FWKV7426.bin";
+    const fs::path copied = host.volumeFolder(*camera) / "FWKV7426.bin";
+    FileManager::defaultManager().write(fetched, "image fetched earlier");
     auto cutOff = FakeCloud::Answer::text(image);
     cutOff.cutOffAfter = 10;
     struct Case {
@@ -173,11 +185,15 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
          [&] { cloud().answer("/v1/api/generateLink", kProfile, FakeCloud::Answer::text("down", 503)); }, -500},
         {"truncated download",
          [&] {
-             serveImage(image, "");
+             serveImage(image, md5(image));
              cloud().serveFile(imagePath(kProfile), cutOff);
          },
          -500},
         {"checksum mismatch", [&] { serveImage(image, std::string(32, 'a')); }, -500},
+        {"empty checksum", [&] { serveImage(image, ""); }, -500},
+        {"checksum of another form", [&] { serveImage(image, "sha256:" + std::string(64, 'a')); }, -500},
+        {"checksum one digit short", [&] { serveImage(image, md5(image).substr(1)); }, -500},
+        {"no checksum", [&] { serveImage(image, std::nullopt); }, -500},
         {"http link", [&] { serveImage(image, md5(image), "http://files.velmora.example/FWKV7426.bin"); }, -500},
         {"not an image", [&] { serveImage("garbage", md5("garbage")); }, -5},
         {"copy fails",
@@ -192,11 +208,19 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
+        const auto fetchedBefore = contentsOf(fetched);
+        const auto copiedBefore = contentsOf(copied);
+        firmware().clearExchanges();
         const Seen seen = upgradeAndLook(2min);
         EXPECT_EQ(seen.question, "Upgrade failed");
         EXPECT_EQ(seen.state, kDialogFailed);
         EXPECT_EQ(seen.code, c.code);
         EXPECT_EQ(firmware().flasher().version(), firmware().profile().firmware);
+        if (c.code == -500) {
+            EXPECT_EQ(contentsOf(fetched), fetchedBefore) << "the image fetched earlier is kept";
+            EXPECT_EQ(contentsOf(copied), copiedBefore) << "nothing is copied onto the camera";
+            EXPECT_EQ(upgradeCommandsSent(), 0u);
+        }
         MainLoop::runFor(1s);
     }
 }

@@ -357,7 +357,7 @@ TEST_F(FirmwareManagerTest, TheSecondImageOfKV7452DoesNotDecideTheResult) {
         kvCloud.respond(linkPath, [&](const FakeCloud::Request& request) {
             const std::string name = request.json()["path"].get<std::string>().substr(22);
             if (name == "QX51207B.bin" && !secondServed) return FakeCloud::Answer::text("no", 404);
-            return FakeCloud::Answer::link(kvCloud.url("/objects/" + name));
+            return kvCloud.link(kvCloud.url("/objects/" + name));
         });
         kvCloud.serveFile("/objects/FWKV7452.bin", FakeCloud::Answer::text("main image"));
         kvCloud.serveFile("/objects/QX51207B.bin", FakeCloud::Answer::text("second image"));
@@ -435,7 +435,9 @@ TEST_F(FirmwareManagerTest, AnImageIsTakenOnlyOverHttpsOrThisMachineAndWithTheAn
                            Row{"not its checksum", link(here, std::string(32, '0')), false},
                            Row{"checksum in capitals", link(here, md5), true},
                            Row{"checksum in small letters", link(here, lowerMD5), true},
-                           Row{"checksum of another form", link(here, "sha256:abc"), true}}) {
+                           Row{"checksum of another form", link(here, "sha256:abc"), false},
+                           Row{"empty checksum", link(here, ""), false},
+                           Row{"checksum one digit short", link(here, md5.substr(1)), false}}) {
         std::ofstream(manager->resourceURL() / "FWKV7482.bin", std::ios::binary) << "image v1";
         cloud.answer(linkPath, "KV7482", row.link);
         EXPECT_EQ(manager->downloadFirmware("KV7482"), row.stored) << row.name;
@@ -443,7 +445,9 @@ TEST_F(FirmwareManagerTest, AnImageIsTakenOnlyOverHttpsOrThisMachineAndWithTheAn
     }
     EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (checksumMismatch)\n"));
     EXPECT_TRUE(console.contains("is not an https address."));
-    EXPECT_TRUE(console.contains("checksum \"sha256:abc\" is not an MD5"));
+    EXPECT_EQ(console.count("[downloadFile(tag:path:model:saveTo:)] failed. (checksumMissing)\n"), 3u);
+    // An image refused for its link is not fetched at all.
+    EXPECT_EQ(cloud.requests("/objects/FWKV7482.bin").size(), 3u);
 }
 
 TEST_F(FirmwareManagerTest, TheResourceFolderFallsBackFromApplicationSupportToCachesToTemporary) {

@@ -138,6 +138,18 @@ TEST_F(ReleaseNotesRefresh, FetchesTheDocumentWhenTheChecksumDiffers) {
     EXPECT_TRUE(console.contains("[downloadReleaseNotes()] local file is the latest version\n"));
 }
 
+// The version answer's checksum is what the document is held to.
+TEST_F(ReleaseNotesRefresh, TheDocumentNeedsNoChecksumInItsLink) {
+    answerChecksum(documentMD5);
+    cloud.answer(linkPath, "releasenote",
+                 FakeCloud::Answer::json(
+                     {{"code", 200}, {"result", {{"url", cloud.url("/objects/ReleaseNote.json")}, {"checksum", ""}}}}));
+    auto manager = makeManager();
+
+    EXPECT_TRUE(manager->downloadReleaseNotes());
+    EXPECT_EQ(fileIn(*manager, "ReleaseNote.json"), document);
+}
+
 TEST_F(ReleaseNotesRefresh, TheChecksumIsComparedExactly) {
     std::string lowerCase = documentMD5;
     std::ranges::transform(lowerCase, lowerCase.begin(), ::tolower);
