@@ -96,6 +96,7 @@ struct OpenFile {
 };
 
 const char* kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a link";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
@@ -174,15 +175,16 @@ std::string FileManager::contents(const Path& path) const {
     return data;
 }
 
-std::optional<std::string> FileManager::smallFileContents(const Path& path, std::size_t limit) const {
+std::optional<std::string> FileManager::smallFileContents(const Path& path, std::size_t limit, Links links) const {
+    const bool follow = links == Links::follow;
     // Looked at before it is opened: opening a FIFO for reading would wait for a writer.
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) {
         failUnlessAbsent(path, errno);
         return std::nullopt;
     }
     refuseUnlessRegular(info, path, limit);
-    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW))};
     if (file.fd < 0) fail("cannot read", path, errno);
     // What was opened may not be what was looked at.
     if (::fstat(file.fd, &info) != 0) fail("cannot read", path, errno);

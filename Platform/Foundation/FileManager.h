@@ -32,12 +32,15 @@ public:
     void createDirectory(const Path& path) const;
 
     std::string contents(const Path& path) const;
+    enum class Links { follow, refuse };
     // The bytes of a file anyone may have put anything at (a settings file):
     // absent when nothing is at `path`; a regular file of at most `limit`
-    // bytes, links followed, is read; anything else throws, naming what is
-    // there (a FIFO or a device, which is never opened in a way that blocks;
-    // a folder; a link to nothing; a larger file; no permission).
-    std::optional<std::string> smallFileContents(const Path& path, std::size_t limit) const;
+    // bytes, links followed unless refused, is read; anything else throws,
+    // naming what is there (a FIFO or a device, which is never opened in a
+    // way that blocks; a folder; a link, or one to nothing; a larger file; no
+    // permission).
+    std::optional<std::string> smallFileContents(const Path& path, std::size_t limit,
+                                                 Links links = Links::follow) const;
     // Readers see the old contents or the new, never a part.
     void write(const Path& path, std::string_view data) const;
 

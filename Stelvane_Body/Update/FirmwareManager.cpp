@@ -125,6 +125,14 @@ bool isWholeNumber(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// A file of the resource folder, where anyone may have put anything in its
+// place: only a regular file within the limit is read, never through a link.
+std::string resourceFileContents(const fs::path& file, std::size_t limit) {
+    auto contents = FileManager::defaultManager().smallFileContents(file, limit, FileManager::Links::refuse);
+    if (!contents) throw fs::filesystem_error("cannot read", file, std::make_error_code(std::errc::no_such_file_or_directory));
+    return std::move(*contents);
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, {}, lower, lower);
@@ -378,7 +386,7 @@ std::string FirmwareManager::displayVersion(std::string_view version) {
 std::optional<JSON> FirmwareManager::readReleaseNotes() const {
     JSON document;
     try {
-        document = JSON::parse(FileManager::defaultManager().contents(releaseNotesFile()));
+        document = JSON::parse(resourceFileContents(releaseNotesFile(), largestReleaseNotes));
     } catch (const std::exception& error) {
         Log::line(std::string("[readReleaseNotes()] exception: ") + error.what());
         return std::nullopt;
@@ -403,7 +411,7 @@ std::optional<std::vector<JSON>> FirmwareManager::releaseNotes(const std::string
 std::optional<std::string> FirmwareManager::calculateChecksum(const fs::path& fileURL) {
     std::string bytes;
     try {
-        bytes = FileManager::defaultManager().contents(fileURL);
+        bytes = resourceFileContents(fileURL, URLSessionConfiguration::defaultConfiguration().maximumDownloadLength);
     } catch (const std::exception& error) {
         Log::line(std::string("[calculateChecksum(fileURL:)] exception: ") + error.what());
         return std::nullopt;
@@ -441,10 +449,9 @@ bool FirmwareManager::downloadReleaseNotes() {
 // announced (a digest in either case) and the notes can be read from it; a
 // link may serve anything with status 200, an error page as well.
 bool FirmwareManager::replaceReleaseNotes(const fs::path& fetched, const std::optional<std::string>& checksum) {
-    const FileManager& files = FileManager::defaultManager();
     std::string refusal;
     try {
-        const std::string document = files.contents(fetched);
+        const std::string document = resourceFileContents(fetched, largestReleaseNotes);
         if (!checksum) {
             refusal = "no checksum was announced";
         } else if (!equalIgnoringCase(MD5::hexDigest(document), *checksum)) {
@@ -452,7 +459,7 @@ bool FirmwareManager::replaceReleaseNotes(const fs::path& fetched, const std::op
         } else if (!JSON::parse(document, nullptr, /*allow_exceptions=*/false).is_object()) {
             refusal = "it is not a JSON object";
         } else {
-            files.replaceItem(releaseNotesFile(), fetched);
+            FileManager::defaultManager().replaceItem(releaseNotesFile(), fetched);
             return true;
         }
     } catch (const std::exception& error) {

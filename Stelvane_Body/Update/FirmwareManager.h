@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -103,10 +104,13 @@ public:
     bool downloadFirmware(const std::string& model);
     static std::string displayVersion(std::string_view version);
 
-    // The release-notes document "ReleaseNote.json" of the resource folder.
+    // The release-notes document "ReleaseNote.json" of the resource folder:
+    // some text for each model, never this large.
+    static constexpr std::size_t largestReleaseNotes = 4 << 20;
     std::optional<nlohmann::json> readReleaseNotes() const;
     std::optional<std::vector<nlohmann::json>> releaseNotes(const std::string& model) const;
-    // MD5 of the file as 32 upper-case hexadecimal digits.
+    // MD5 of the file as 32 upper-case hexadecimal digits; none for what is
+    // not a regular file no longer than a download may be.
     static std::optional<std::string> calculateChecksum(const std::filesystem::path& fileURL);
     // Brings the copy up to date; a call while another runs returns false at once.
     bool downloadReleaseNotes();

@@ -77,6 +77,31 @@ TEST(FileManager, ReadsASmallFileOnlyWhenItIsARegularFileWithinTheLimit) {
     }
 }
 
+TEST(FileManager, ReadsASmallFileNeverThroughALinkWhenLinksAreRefused) {
+    TemporaryFolder folder;
+    folder.write("ReleaseNote.json", "{}");
+    EXPECT_EQ(files().smallFileContents(folder.path() / "ReleaseNote.json", 100, FileManager::Links::refuse), "{}");
+    EXPECT_EQ(files().smallFileContents(folder.path() / "missing", 100, FileManager::Links::refuse), std::nullopt);
+
+    std::vector<NotASmallFile> kinds = NotASmallFile::kinds(100);
+    kinds.push_back({"link to a small file",
+                     [&](const fs::path& at) { fs::create_symlink(folder.path() / "ReleaseNote.json", at); },
+                     "", true});
+    for (const NotASmallFile& kind : kinds) {
+        const fs::path path = folder.path() / "planted";
+        fs::remove_all(path);
+        kind.plant(path);
+        try {
+            files().smallFileContents(path, 100, FileManager::Links::refuse);
+            ADD_FAILURE() << kind.name;
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_NE(std::string(error.what()).find(kind.causeWhenLinksAreRefused()), std::string::npos)
+                << kind.name << ": " << error.what();
+            EXPECT_EQ(error.path1(), path);
+        }
+    }
+}
+
 TEST(FileManager, CreatesFoldersWithTheFoldersAboveThem) {
     TemporaryFolder folder;
     files().createDirectory(folder.path() / "a/b/c");

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Update/ReleaseNote.h"
+#include "tests/fixtures/NotASmallFile.h"
 
 using namespace std::chrono_literals;
 using JSON = nlohmann::json;
@@ -220,6 +221,24 @@ TEST_F(ReleaseNotesRefresh, OnlyTheAnnouncedDocumentThatParsesReplacesTheCopy) {
         if (row.why) {
             EXPECT_TRUE(console.contains(row.why)) << row.name << ": " << console.text();
         }
+    }
+}
+
+// What stands in the copy's place is neither digested nor read: the refresh
+// ends, and the fetched document takes the place where it can.
+TEST_F(ReleaseNotesRefresh, AnythingButASmallFileInTheCopysPlaceIsReplaced) {
+    answerChecksum(documentMD5);
+    for (const NotASmallFile& kind : NotASmallFile::kinds(FirmwareManager::largestReleaseNotes)) {
+        auto manager = makeManager();
+        const fs::path copy = manager->resourceURL() / "ReleaseNote.json";
+        fs::remove_all(copy);
+        kind.plant(copy);
+        const bool aFolder = fs::is_directory(fs::symlink_status(copy));
+
+        EXPECT_EQ(manager->downloadReleaseNotes(), !aFolder) << kind.name;
+
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(copy)), !aFolder) << kind.name;
+        if (!aFolder) EXPECT_EQ(fileIn(*manager, "ReleaseNote.json"), document) << kind.name;
     }
 }
 
