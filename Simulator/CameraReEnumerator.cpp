@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 // Shared with the returns on the queue and with a camera's way of leaving.
 struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
@@ -22,6 +23,8 @@ struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
     void expectReturn();
     void scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away, bool again = false);
     void endReturn();
+    // Whether a return due now is still wanted; counts it as made.
+    bool takeReturn(const VirtualCamera& camera);
 
     SimulatedHost& host;
     DispatchQueue queue{"com.velmora.simulator.re-enumeration"};
@@ -29,6 +32,10 @@ struct CameraReEnumerator::State : std::enable_shared_from_this<State> {
     bool ended = false;
     // A camera in webcam mode -> what is on the bus for it meanwhile.
     std::map<const VirtualCamera*, std::shared_ptr<VirtualCamera>> webcams;
+    // Cameras off the bus with a return scheduled (each held by its return),
+    // and those of them pulled out meanwhile.
+    std::multiset<const VirtualCamera*> returning;
+    std::set<const VirtualCamera*> pulledOut;
     // Returns not yet made; under the clock's mutex.
     int pending = 0;
     ClockCondition returned;
@@ -50,8 +57,12 @@ void CameraReEnumerator::State::expectReturn() {
 }
 
 void CameraReEnumerator::State::scheduleReturn(std::shared_ptr<VirtualCamera> camera, Duration away, bool again) {
+    {
+        std::lock_guard lock(mutex);
+        returning.insert(camera.get());
+    }
     queue.asyncAfter(away, [state = shared_from_this(), camera = std::move(camera), away, again] {
-        if (!state->isOver()) {
+        if (state->takeReturn(*camera) && !state->isOver()) {
             state->host.plug(camera);  // the bus tells the camera anew how to leave
             if (again) state->rebootOnLeaving(camera, away, again);
         }
@@ -69,11 +80,18 @@ void CameraReEnumerator::State::rebootOnLeaving(const std::shared_ptr<VirtualCam
         state->expectReturn();
         state->queue.async([state, leaving, away, again] {
             auto gone = leaving.lock();
-            if (!gone || state->isOver()) return state->endReturn();
+            // Pulled out by hand since it began to leave: it stays out.
+            if (!gone || state->isOver() || !state->host.isPlugged(*gone)) return state->endReturn();
             state->host.unplug(*gone);
             state->scheduleReturn(gone, away, again);
         });
     });
+}
+
+bool CameraReEnumerator::State::takeReturn(const VirtualCamera& camera) {
+    std::lock_guard lock(mutex);
+    returning.erase(returning.find(&camera));
+    return pulledOut.erase(&camera) == 0;
 }
 
 void CameraReEnumerator::State::endReturn() {
@@ -132,6 +150,24 @@ void CameraReEnumerator::switchToMassStorage(const std::shared_ptr<VirtualCamera
 bool CameraReEnumerator::isInWebcamMode(const VirtualCamera& camera) const {
     std::lock_guard lock(state_->mutex);
     return state_->webcams.contains(&camera);
+}
+
+// On the queue, after any leaving the camera began, so that nothing brings it back.
+void CameraReEnumerator::pullOut(const std::shared_ptr<VirtualCamera>& camera) {
+    state_->queue.sync([&] {
+        std::shared_ptr<VirtualCamera> webcam;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (auto found = state_->webcams.find(camera.get()); found != state_->webcams.end()) {
+                webcam = std::move(found->second);
+                state_->webcams.erase(found);
+            }
+            for (const VirtualCamera* form : {camera.get(), webcam.get()})
+                if (form && state_->returning.contains(form)) state_->pulledOut.insert(form);
+        }
+        state_->host.unplug(*camera);
+        if (webcam) state_->host.unplug(*webcam);
+    });
 }
 
 void CameraReEnumerator::settle() {

@@ -35,6 +35,9 @@ public:
     // Leaves webcam mode now and comes back after `away` as a disk.
     void switchToMassStorage(const std::shared_ptr<VirtualCamera>& camera, Duration away);
     bool isInWebcamMode(const VirtualCamera& camera) const;
+    // Pulled out by hand: off the bus for good, in whatever form it is on it
+    // (a disk, a webcam), and a return under way is dropped.
+    void pullOut(const std::shared_ptr<VirtualCamera>& camera);
 
     // Returns once every return asked for so far has been made.
     void settle();

@@ -1,18 +1,10 @@
 #include "Simulator/SimulatedDriverBundle.h"
 
 #include "SCSIDriver/QXRSCSIDriver_info.h"
-#include "Simulator/HostControlConnection.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <future>
 #include <regex>
 #include <sstream>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,33 +12,16 @@ namespace {
 
 constexpr const char* kListingHeader =
     "Index Refs Address            Size       Wired      Name (Version) UUID <Linked Against>\n";
-constexpr std::size_t kRequestLimit = 4096;
 
 fs::path infoPlist(const fs::path& bundle) { return bundle / "Contents" / "Info.plist"; }
 
 }  // namespace
 
 SimulatedDriverBundle::SimulatedDriverBundle(SimulatedHost& host, std::chrono::milliseconds clientBound)
-    : host_(host), clientBound_(clientBound), socketPath_(host.toolState().folder() / kSocketName) {
-    fs::remove(socketPath_);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath_.string().size() >= sizeof address.sun_path) throw std::runtime_error("host state path too long for a socket");
-    std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 8) != 0) {
-        throw std::runtime_error("cannot open the simulated host's control socket");
-    }
-    server_ = std::thread([this] { serve(); });
-}
-
-SimulatedDriverBundle::~SimulatedDriverBundle() {
-    ::shutdown(listener_, SHUT_RDWR);
-    ::close(listener_);
-    server_.join();
-    fs::remove(socketPath_);
-}
+    : host_(host),
+      control_(host.toolState().folder() / kSocketName, clientBound),
+      kextstatRoute_(control_.route("kextstat", [this](const std::string& request) { return answer(request); })),
+      kextloadRoute_(control_.route("kextload", [this](const std::string& request) { return answer(request); })) {}
 
 fs::path SimulatedDriverBundle::installedFolder() const { return host_.root() / fs::path(kInstalledPath).relative_path(); }
 
@@ -118,34 +93,10 @@ std::pair<int, std::string> SimulatedDriverBundle::load() {
     return {behaviour.status, behaviour.output};
 }
 
-// Requests are handled one at a time; the load runs on a queue the clock
-// knows of, so this thread never holds virtual time back.
-std::string SimulatedDriverBundle::answer(const std::string& request) {
-    std::promise<std::pair<int, std::string>> reply;
-    auto result = reply.get_future();
-    DispatchQueue::global().async([&] {
-        if (request == "kextstat") reply.set_value(kextstat());
-        else if (request.starts_with("kextload -b ")) reply.set_value(kextload(request.substr(12)));
-        else if (request.starts_with("kextload ")) reply.set_value(kextloadBundle(request.substr(9)));
-        else reply.set_value({64, "unknown request\n"});
-    });
-    auto [status, output] = result.get();
-    return std::to_string(status) + "\n" + output;
-}
-
-void SimulatedDriverBundle::serve() {
-    for (;;) {
-        int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            if (errno == EINTR) continue;
-            return;  // closed
-        }
-        HostControlConnection connection(client, clientBound_);
-        std::string request;
-        if (connection.readLine(request, kRequestLimit) == HostControlConnection::Result::done) {
-            const std::string reply = answer(request);
-            connection.renewBound();  // the client waited for our work, not the other way round
-            connection.writeAll(reply);
-        }
-    }
+HostControlServer::Answer SimulatedDriverBundle::answer(const std::string& request) {
+    std::pair<int, std::string> reply{HostControlServer::kUnknownRequest, "unknown request\n"};
+    if (request == "kextstat") reply = kextstat();
+    else if (request.starts_with("kextload -b ")) reply = kextload(request.substr(12));
+    else if (request.starts_with("kextload ")) reply = kextloadBundle(request.substr(9));
+    return {reply.first, std::move(reply.second)};
 }

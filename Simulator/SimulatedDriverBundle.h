@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulator/HostControlServer.h"
 #include "Simulator/SimulatedHost.h"
 
 #include <atomic>
@@ -8,17 +9,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 // The camera driver's bundle on the simulated host: installed in the host's
-// "/Library/Extensions" or not, loaded into its kernel or not. It answers the
-// stand-in `kextstat` and `kextload` programs, which reach it through a socket
-// in the host's tool state folder ("control.sock"): a request is one line,
-// "kextstat", "kextload -b <identifier>" or "kextload <bundle path>"; the
-// answer is the exit status on one line, then what the program prints.
-// Clients are served one at a time, each given `clientBound` to send its
-// request and again to take the answer, so one that stalls holds the others
-// back no longer, and the host's own work is never counted against a client.
+// "/Library/Extensions" or not, loaded into its kernel or not. It opens the
+// host's control socket in its tool state folder ("control.sock") and answers
+// there the stand-in `kextstat` and `kextload` programs: "kextstat",
+// "kextload -b <identifier>" or "kextload <bundle path>". Others answer their
+// own requests on the same socket (control()).
 //
 // A bundle is a folder whose Contents/Info.plist names its identifier; the
 // simulated kernel has the code of the camera driver's identifier only.
@@ -36,7 +33,6 @@ public:
     };
 
     explicit SimulatedDriverBundle(SimulatedHost& host, std::chrono::milliseconds clientBound = kClientBound);
-    ~SimulatedDriverBundle();
     SimulatedDriverBundle(const SimulatedDriverBundle&) = delete;
     SimulatedDriverBundle& operator=(const SimulatedDriverBundle&) = delete;
 
@@ -54,20 +50,20 @@ public:
     // The bundle at a path of the simulated Mac.
     std::pair<int, std::string> kextloadBundle(const std::string& path);
 
+    HostControlServer& control() { return control_; }
+
     // The CFBundleIdentifier of the bundle folder's property list.
     static std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle);
 
 private:
     std::pair<int, std::string> load();
-    void serve();
-    std::string answer(const std::string& request);
+    HostControlServer::Answer answer(const std::string& request);
 
     SimulatedHost& host_;
-    const std::chrono::milliseconds clientBound_;
-    std::filesystem::path socketPath_;
-    int listener_ = -1;
-    std::thread server_;
     std::atomic<int> loadRequests_{0};
     mutable std::mutex mutex_;
     LoadBehaviour behaviour_;
+    HostControlServer control_;
+    HostControlServer::Route kextstatRoute_;
+    HostControlServer::Route kextloadRoute_;
 };

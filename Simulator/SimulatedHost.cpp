@@ -33,7 +33,7 @@ fs::path makeTemporaryRoot() {
 SimulatedHost::SimulatedHost() : SimulatedHost(makeTemporaryRoot()) { temporaryRoot_ = true; }
 
 SimulatedHost::SimulatedHost(fs::path root)
-    : root_(fs::absolute(root)), toolState_(root_ / ".host-state") {
+    : root_(fs::absolute(root)), toolState_(toolStateFolder(root_)) {
     start();
 }
 

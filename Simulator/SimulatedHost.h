@@ -30,6 +30,8 @@ public:
     SimulatedHost& operator=(const SimulatedHost&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    // Where the host of a root folder shares its state with the tools.
+    static std::filesystem::path toolStateFolder(const std::filesystem::path& root) { return root / ".host-state"; }
     const SimulatedToolState& toolState() const { return toolState_; }
     // The cameras and microphones the capture classes see, and their permissions.
     SimulatedCaptureHardware& captureHardware() { return captureHardware_; }

@@ -20,18 +20,6 @@ constexpr std::array<std::string_view, 7> kFlags{"--no-camera", "--driver-not-in
 
 [[noreturn]] void fail(const std::string& problem) { throw std::invalid_argument(problem + " (see --help)"); }
 
-// A name the file system cannot look up (too long, a link loop, a folder it
-// may not read) is no profile either; the error says why.
-void checkProfile(const std::string& name) {
-    const std::string problem = "no camera profile \"" + name + "\"";
-    if (name.empty() || name.find('/') != std::string::npos) fail(problem);
-    std::error_code error;
-    const auto status = fs::status(CameraProfile::folder() / (name + ".json"), error);
-    if (status.type() == fs::file_type::not_found) fail(problem);
-    if (error) fail(problem + ": " + error.message());
-    if (status.type() != fs::file_type::regular) fail(problem);
-}
-
 std::vector<std::string> profileNames() {
     try {
         return CameraProfile::names();
@@ -39,25 +27,6 @@ std::vector<std::string> profileNames() {
         fail("the camera profiles in " + CameraProfile::folder().string() + " cannot be listed: " +
              error.code().message());
     }
-}
-
-// "PROFILE" followed by "+STATE" parts.
-Options::Camera cameraOf(const std::string& text) {
-    Options::Camera camera;
-    std::size_t end = text.find('+');
-    camera.profile = text.substr(0, end);
-    checkProfile(camera.profile);
-    while (end != std::string::npos) {
-        const std::size_t next = text.find('+', end + 1);
-        const std::string state = text.substr(end + 1, next == std::string::npos ? next : next - end - 1);
-        if (state == "locked") camera.locked = true;
-        else if (state == "encrypted") camera.encrypted = true;
-        else if (state == "card-error") camera.cardError = true;
-        else if (state == "charger") camera.charger = true;
-        else fail("no camera state \"" + state + "\" in \"" + text + "\"");
-        end = next;
-    }
-    return camera;
 }
 
 // "MODEL=VERSION": a model name of letters and digits, a dotted version of digits.
@@ -91,6 +60,25 @@ AVMediaType mediaTypeOf(const std::string& name) {
     fail("no capture \"" + name + "\": give video or audio");
 }
 
+// A name the file system cannot look up (too long, a link loop, a folder it
+// may not read) is no profile either; the error says why.
+void checkProfile(const std::string& name) {
+    const std::string problem = "no camera profile \"" + name + "\"";
+    if (name.empty() || name.find('/') != std::string::npos) throw std::invalid_argument(problem);
+    std::error_code error;
+    const auto status = fs::status(CameraProfile::folder() / (name + ".json"), error);
+    if (status.type() == fs::file_type::not_found) throw std::invalid_argument(problem);
+    if (error) throw std::invalid_argument(problem + ": " + error.message());
+    if (status.type() != fs::file_type::regular) throw std::invalid_argument(problem);
+}
+
+constexpr std::pair<const char*, bool Options::Camera::*> kCameraStates[] = {
+    {"locked", &Options::Camera::locked},
+    {"encrypted", &Options::Camera::encrypted},
+    {"card-error", &Options::Camera::cardError},
+    {"charger", &Options::Camera::charger},
+};
+
 void setDriver(Options& options, Options::Driver driver, bool& given) {
     if (given) fail("give the driver's state once");
     options.driver = driver;
@@ -98,6 +86,30 @@ void setDriver(Options& options, Options::Driver driver, bool& given) {
 }
 
 }  // namespace
+
+SimulatedHostOptions::Camera SimulatedHostOptions::Camera::parse(const std::string& text) {
+    Camera camera;
+    std::size_t end = text.find('+');
+    camera.profile = text.substr(0, end);
+    checkProfile(camera.profile);
+    while (end != std::string::npos) {
+        const std::size_t next = text.find('+', end + 1);
+        const std::string state = text.substr(end + 1, next == std::string::npos ? next : next - end - 1);
+        const auto known = std::ranges::find(kCameraStates, state, [](const auto& entry) { return std::string_view(entry.first); });
+        if (known == std::end(kCameraStates))
+            throw std::invalid_argument("no camera state \"" + state + "\" in \"" + text + "\"");
+        camera.*known->second = true;
+        end = next;
+    }
+    return camera;
+}
+
+std::vector<std::string> SimulatedHostOptions::Camera::states() const {
+    std::vector<std::string> names;
+    for (const auto& [name, state] : kCameraStates)
+        if (this->*state) names.emplace_back(name);
+    return names;
+}
 
 SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>& arguments) {
     Options options;
@@ -117,7 +129,11 @@ SimulatedHostOptions SimulatedHostOptions::parse(const std::vector<std::string>&
             return *value;
         };
         if (option == "--camera") {
-            cameras.push_back(cameraOf(takeValue()));
+            try {
+                cameras.push_back(Camera::parse(takeValue()));
+            } catch (const std::invalid_argument& error) {
+                fail(error.what());
+            }
         } else if (option == "--root") {
             std::error_code error;
             options.root = fs::absolute(takeValue(), error);

@@ -24,6 +24,12 @@ struct SimulatedHostOptions {
         bool cardError = false;
         bool charger = false;  // its charger attached
 
+        // "PROFILE" followed by "+STATE" parts; throws std::invalid_argument
+        // for an unknown profile or state.
+        static Camera parse(const std::string& text);
+        // The states given, by their names.
+        std::vector<std::string> states() const;
+
         bool operator==(const Camera&) const = default;
     };
 

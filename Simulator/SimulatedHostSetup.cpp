@@ -16,7 +16,7 @@ constexpr const char* kCloudToken = "simulated-cloud-token";
 SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
     : host_(options.root ? std::make_unique<SimulatedHost>(*options.root) : std::make_unique<SimulatedHost>()),
       bundle_(std::make_unique<SimulatedDriverBundle>(*host_)),
-      reEnumerator_(std::make_shared<CameraReEnumerator>(*host_)) {
+      cameras_(std::make_unique<PluggedCameras>(*host_, bundle_->control())) {
     host_->toolState().exportToChildren();
     host_->toolState().setAdministratorPassword(options.administratorPassword);
     SystemPaths::setRoot(host_->root());
@@ -26,8 +26,9 @@ SimulatedHostSetup::SimulatedHostSetup(const SimulatedHostOptions& options)
     else bundle_->uninstall();  // a kept root may still hold it
     if (options.driver == SimulatedHostOptions::Driver::loaded) host_->loadDriver();
     for (const auto& mediaType : options.refusedCapture) host_->captureHardware().setAccessGranted(mediaType, false);
-    for (const auto& camera : options.cameras) plug(camera);
+    for (const auto& camera : options.cameras) cameras_->plug(camera);
     if (options.cloud) startCloud(options);
+    running_.emplace(host_->root());
 }
 
 SimulatedHostSetup::~SimulatedHostSetup() {
@@ -37,39 +38,6 @@ SimulatedHostSetup::~SimulatedHostSetup() {
     }
     ProcessInfo::processInfo().setUserName(std::nullopt);
     SystemPaths::setRoot(std::nullopt);
-}
-
-void SimulatedHostSetup::plug(const SimulatedHostOptions::Camera& camera) {
-    CameraProfile profile = CameraProfile::named(camera.profile);
-    profile.locked = profile.locked || camera.locked;
-    profile.encrypted = profile.encrypted || camera.encrypted;
-    profile.cardError = profile.cardError || camera.cardError;
-    if (const auto problems = profile.problems(); !problems.empty()) {
-        throw std::runtime_error("camera profile " + camera.profile + ": " + problems.front());
-    }
-    auto firmware = std::make_shared<CameraFirmware>(std::move(profile));
-    if (camera.charger) firmware->battery().attachCharger(true);
-    auto virtualCamera = firmware->makeCamera();
-    firmware->webcamSwitch().setSwitch([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
-        auto reEnumerator = bus.lock();
-        if (auto switching = weak.lock(); reEnumerator && switching)
-            reEnumerator->switchToWebcam(switching, kModeSwitchTime);
-    });
-    host_->plug(virtualCamera);
-    firmware->prepareVolume(host_->volumeFolder(*virtualCamera));
-    reEnumerator_->rebootWheneverLeaving(virtualCamera, CameraSecurity::kReEnumerationTime);
-    firmware->flasher().setRestart([bus = std::weak_ptr(reEnumerator_), weak = std::weak_ptr(virtualCamera)] {
-        auto reEnumerator = bus.lock();
-        if (auto flashed = weak.lock(); reEnumerator && flashed)
-            reEnumerator->reboot(flashed, CameraSecurity::kReEnumerationTime);
-    });
-    cameras_.push_back(std::move(firmware));
-    pluggedCameras_.push_back(std::move(virtualCamera));
-}
-
-void SimulatedHostSetup::recoverFromWebcamMode() {
-    for (const auto& camera : pluggedCameras_)
-        if (reEnumerator_->isInWebcamMode(*camera)) reEnumerator_->switchToMassStorage(camera, kModeSwitchTime);
 }
 
 void SimulatedHostSetup::startCloud(const SimulatedHostOptions& options) {
@@ -86,7 +54,8 @@ std::string SimulatedHostSetup::summary() const {
     std::string text = "Simulated Mac at " + host_->root().string() + ": the camera driver is ";
     text += !bundle_->isInstalled() ? "not installed" : host_->isDriverLoaded() ? "loaded" : "installed, not loaded";
     text += "; cameras:";
-    for (const auto& camera : cameras_) {
+    const auto cameras = this->cameras();
+    for (const auto& camera : cameras) {
         const CameraProfile& profile = camera->profile();
         text += " " + profile.model + " " + profile.firmware + " (serial " + profile.serial;
         for (auto [state, name] : {std::pair{profile.locked, "locked"}, {profile.encrypted, "encrypted"},
@@ -95,7 +64,7 @@ std::string SimulatedHostSetup::summary() const {
         }
         text += ")";
     }
-    if (cameras_.empty()) text += " none";
+    if (cameras.empty()) text += " none";
     if (cloud_) {
         text += "; cloud at " + cloud_->endpoint();
         for (const auto& [model, version] : cloud_->newestVersions()) text += ", " + model + " " + version;

@@ -91,6 +91,7 @@ void VirtualCamera::execute(const SCSICommand& command, Completion complete) {
         std::lock_guard lock(mutex_);
         received_.push_back(command);
     }
+    if (muted_) return;
     auto vendor = VendorCommand::decode(command);
     if (!vendor) {
         complete(checkCondition());

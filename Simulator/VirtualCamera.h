@@ -52,6 +52,11 @@ public:
     std::int64_t volumeFreeBytes() const { return volumeFreeBytes_; }
     void setVolumeFreeBytes(std::int64_t bytes) { volumeFreeBytes_ = bytes; }
 
+    // A muted camera takes every command and answers none, the status polls
+    // included, so the host's time-out ends each, as with a camera gone silent.
+    void setMuted(bool muted) { muted_ = muted; }
+    bool isMuted() const { return muted_; }
+
     // The bus the camera is plugged into tells it how to leave (null: unplugged).
     void setLeaveBus(std::function<void()> leave);
     // Taken off the bus: tells the firmware, which loses what it was doing.
@@ -70,6 +75,7 @@ private:
     CameraScript script_;
     mutable std::mutex mutex_;
     std::atomic<std::int64_t> volumeFreeBytes_{identity_.volumeFreeBytes};
+    std::atomic<bool> muted_{false};
     std::shared_ptr<VendorResponder> firmware_;
     std::vector<SCSICommand> received_;
     bool leavesAfterStatus_ = false;

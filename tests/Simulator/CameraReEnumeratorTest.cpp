@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -90,6 +91,51 @@ TEST_F(CameraReEnumeratorTest, InWebcamModeTheCameraIsAUsbDeviceWithoutDriverOrD
     EXPECT_EQ(productIdsOnTheBus(), std::vector<std::uint64_t>{0x5000});
     EXPECT_EQ(driverServices(), 1u);
     EXPECT_GT(disks(), 0u);
+}
+
+// Whatever it was doing, a camera pulled out by hand does not come back.
+TEST_F(CameraReEnumeratorTest, APulledOutCameraStaysOut) {
+    const std::array<std::uint8_t, 32> data{};
+    struct Case {
+        const char* doing;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"on the bus", [] {}},
+        {"rebooting", [&] { reEnumerator.reboot(camera, 2s); }},
+        {"leaving by itself",
+         [&] {
+             camera->script().leaveBusOn(0x30);
+             reEnumerator.rebootWheneverLeaving(camera, 2s);
+             const io_service_t current = findDriverServiceAtIndex(0);
+             writeCommand(current, 0x30, data.data(), data.size());
+             IOObjectRelease(current);
+             host.settle();
+         }},
+        {"switching to webcam mode", [&] { reEnumerator.switchToWebcam(camera, 2s); }},
+        {"in webcam mode",
+         [&] {
+             reEnumerator.switchToWebcam(camera, 2s);
+             reEnumerator.settle();
+         }},
+        {"switching back",
+         [&] {
+             reEnumerator.switchToWebcam(camera, 2s);
+             reEnumerator.settle();
+             reEnumerator.switchToMassStorage(camera, 2s);
+         }},
+    };
+    for (const Case& c : cases) {
+        camera->script().clear();
+        host.plug(camera);
+        c.start();
+        reEnumerator.pullOut(camera);
+        Clock::shared().sleepFor(1min);
+        reEnumerator.settle();
+        host.settle();
+        EXPECT_TRUE(productIdsOnTheBus().empty()) << c.doing;
+        EXPECT_FALSE(reEnumerator.isInWebcamMode(*camera)) << c.doing;
+    }
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(SimulatedHostSetupTest, TheWebcamCommandMakesTheCameraAWebcamUntilItIsRec
     EXPECT_TRUE(waitCommandDone(service));
     IOObjectRelease(service);
     EXPECT_EQ(setup.cameras()[0]->webcamSwitch().switches(), 1);
-    MainLoop::runFor(CameraWebcamSwitch::kSwitchTime + SimulatedHostSetup::kModeSwitchTime + std::chrono::seconds(1));
+    MainLoop::runFor(CameraWebcamSwitch::kSwitchTime + PluggedCameras::kModeSwitchTime + std::chrono::seconds(1));
     setup.reEnumerator().settle();
     EXPECT_EQ(productIds(), std::vector<std::uint32_t>{CameraReEnumerator::kWebcamProductID});
     EXPECT_EQ(driverServices(), 0) << "a webcam has no driver service";

@@ -79,6 +79,21 @@ TEST_F(VirtualCameraTest, LeavesTheBusAfterTheScriptedNumberOfStatusPolls) {
     EXPECT_FALSE(host.isPlugged(*camera));
 }
 
+// Status polls too: nothing tells the host that the camera is still there.
+TEST_F(VirtualCameraTest, AMutedCameraLetsEveryCommandTimeOutUntilUnmuted) {
+    camera->setMuted(true);
+    Bytes data(32);
+    const auto start = Clock::shared().now();
+    EXPECT_EQ(transfer(TWKKindWrite, 0x30, data, 0, 4), kIOReturnError);
+    EXPECT_EQ(status(), std::nullopt);
+    EXPECT_EQ(Clock::shared().now() - start, 60s);
+    EXPECT_EQ(camera->received().size(), 2u);
+
+    camera->setMuted(false);
+    write(0x30);
+    EXPECT_EQ(status(), (std::array<std::uint32_t, 2>{16, 1}));
+}
+
 TEST_F(VirtualCameraTest, AnswersFromItsFirmwareWhenTheScriptHasNoRule) {
     struct Firmware : VendorResponder {
         std::optional<VendorAnswer> respond(const VendorCommand& command) override {
