@@ -183,7 +183,7 @@ TEST(CameraToolWithTheApplication, PlugsASecondCameraAndPullsItOutWhileTheApplic
     EXPECT_EQ(again.status, 64);
     EXPECT_EQ(again.errorOutput, "camera: no camera with unique id \"KV7454S0005401\" is plugged in\n");
 
-    EXPECT_EQ(application.terminate(), 0);
+    EXPECT_EQ(application.terminate(), 0) << application.log();
     const auto gone = camera({"list"});
     EXPECT_EQ(gone.status, 64);
     EXPECT_EQ(gone.errorOutput, "camera: no simulated Mac runs (start the application, or give --root FOLDER)\n");
