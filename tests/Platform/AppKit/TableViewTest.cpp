@@ -8,6 +8,7 @@
 #include "tests/fixtures/Screens.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 #include <set>
 #include <string>
@@ -68,6 +69,8 @@ protected:
 // reloadData reports every old row view as removed (its cell still in it)
 // and every new one as added; the cells come back from the reuse pool.
 TEST_F(TableViewTest, ReloadReportsEachRowRemovedThenAddedAndReusesCells) {
+    table.resize(200, 100);
+    table.show();
     rows.texts = {"first", "second"};
     table.reloadData();
     EXPECT_EQ(rows.events, (std::vector<std::string>{"add 0 first", "add 1 second"}));
@@ -113,6 +116,83 @@ TEST_F(TableViewTest, BlankColumnsAndFixedWidths) {
     EXPECT_EQ(table.viewAtColumn(1, 0), nullptr);
 }
 
+// A hundred rows of 20 points in a scroll view 100 points high: only the
+// rows in sight have views, and scrolling through them all reuses a handful.
+class ScrolledTableViewTest : public TableViewTest {
+protected:
+    ScrolledTableViewTest() {
+        for (int row = 0; row < 100; ++row) rows.texts.push_back("row " + std::to_string(row));
+        rows.height = 20;
+        table.setIntercellSpacing({0, 0});
+        scrollView.setHasVerticalScroller(true);
+        scrollView.setDocumentView(&table);
+        scrollView.resize(200, 100);
+    }
+    ~ScrolledTableViewTest() override { scrollView.takeWidget(); }  // the fixture owns the table
+
+    // The rows that have views, first to last.
+    std::vector<long> madeRows() const {
+        std::vector<long> made;
+        for (long row = 0; row < table.numberOfRows(); ++row)
+            if (table.rowViewAtRow(row)) made.push_back(row);
+        return made;
+    }
+    void scrollTo(int y) { scrollView.verticalScrollBar()->setValue(y); }
+
+    NSScrollView scrollView;
+};
+
+TEST_F(ScrolledTableViewTest, OnlyTheRowsInSightHaveViewsAndScrollingReusesThem) {
+    scrollView.show();
+    EXPECT_EQ(table.numberOfRows(), 100);
+    EXPECT_EQ(madeRows(), (std::vector<long>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Rows::cellText(*table.rowViewAtRow(4)), "row 4");
+    EXPECT_EQ(cellsMade, 5);
+
+    rows.events.clear();
+    scrollTo(30);
+    EXPECT_EQ(madeRows(), (std::vector<long>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"remove 0 row 0", "add 5 row 5", "add 6 row 6"}));
+    EXPECT_EQ(table.rowViewAtRow(6)->y(), 120);
+
+    std::size_t most = 0;
+    for (int y = 0; y <= scrollView.verticalScrollBar()->maximum(); y += 7) {
+        scrollTo(y);
+        most = std::max(most, madeRows().size());
+    }
+    scrollTo(scrollView.verticalScrollBar()->maximum());
+    EXPECT_EQ(madeRows(), (std::vector<long>{95, 96, 97, 98, 99}));
+    EXPECT_EQ(Rows::cellText(*table.rowViewAtRow(99)), "row 99");
+    EXPECT_LE(most, 6u);
+    EXPECT_LE(cellsMade, 7) << "the cells of rows that left are reused";
+    saveScreen(scrollView, "NSTableView-scrolled-to-the-end");
+
+    table.scrollRowToVisible(10);
+    EXPECT_EQ(madeRows(), (std::vector<long>{10, 11, 12, 13, 14}));
+}
+
+// Rows come and go with the table's place on screen: hidden (a page that is
+// not shown) it has none; a taller viewport shows more.
+TEST_F(ScrolledTableViewTest, AHiddenTableHasNoRowViews) {
+    table.reloadData();
+    EXPECT_TRUE(madeRows().empty()) << "never shown";
+    QWidget page;
+    scrollView.setParent(&page);
+    page.resize(200, 300);
+    page.show();
+    EXPECT_EQ(madeRows().size(), 5u);
+    rows.events.clear();
+    page.hide();
+    EXPECT_TRUE(madeRows().empty());
+    EXPECT_EQ(rows.events.size(), 5u);
+    EXPECT_EQ(rows.events.front(), "remove 0 row 0");
+    page.show();
+    EXPECT_EQ(madeRows().size(), 5u);
+    scrollView.resize(200, 160);
+    EXPECT_EQ(madeRows().size(), 8u);
+    scrollView.setParent(nullptr);
+}
+
 // A row view of the delegate's own class, taken from the pool by its
 // identifier when the table has one, as the settings tables do.
 class TintedRow : public NSTableRowView {};
@@ -134,7 +214,8 @@ TEST_F(TableViewTest, DelegatesRowViewsAreReusedByIdentifier) {
     own.texts = {"a", "b"};
     table.setDataSource(&own);
     table.setDelegate(&own);
-    table.reloadData();
+    table.resize(200, 100);
+    table.show();
     const NSTableRowView* first = table.rowViewAtRow(0);
     EXPECT_NE(dynamic_cast<const TintedRow*>(first), nullptr);
     table.reloadData();

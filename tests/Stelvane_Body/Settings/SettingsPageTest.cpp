@@ -81,9 +81,17 @@ protected:
         MainLoop::runUntilIdle();
     }
 
+    // A row's cell as a person finds it: the table's tab brought forward, the row scrolled into view.
+    QWidget* cellAt(NSTableView* table, long column, long row) const {
+        const auto& tabs = page->tabView->tabViewItems();
+        for (std::size_t tab = 0; tab < tabs.size(); ++tab)
+            if (tabs[tab]->view()->isAncestorOf(table)) page->tabView->selectTabViewItemAtIndex(static_cast<long>(tab));
+        table->scrollRowToVisible(row);
+        return table->viewAtColumn(column, row);
+    }
     PopUpButtonCell* popUp(NSTableView* table, const std::string& identifier) const {
         for (long row = 0; row < table->numberOfRows(); ++row)
-            if (auto* cell = dynamic_cast<PopUpButtonCell*>(table->viewAtColumn(1, row)))
+            if (auto* cell = dynamic_cast<PopUpButtonCell*>(cellAt(table, 1, row)))
                 if (cell->popUpButton->identifier() == identifier) return cell;
         return nullptr;
     }
@@ -113,7 +121,7 @@ protected:
     Strings titles(NSTableView* table) const {
         Strings found;
         for (long row = 0; row < table->numberOfRows(); ++row)
-            if (auto* cell = dynamic_cast<NSTableCellView*>(table->viewAtColumn(0, row)))
+            if (auto* cell = dynamic_cast<NSTableCellView*>(cellAt(table, 0, row)))
                 found.push_back(cell->textField()->text().toStdString());
         return found;
     }

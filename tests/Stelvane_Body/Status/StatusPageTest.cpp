@@ -179,6 +179,31 @@ TEST_F(StatusPageTest, TheHintSheetsCirclePulses) {
     settle();
 }
 
+// With a second camera the warning page takes the status page's place: its
+// row goes, and with it the row's reads; the row is back with the page.
+TEST_F(StatusPageTest, ARowReadsItsCameraOnlyWhileThePageShows) {
+    openWindow();
+    const auto first = plug("KV7488");
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_NE(row(0)->timer, nullptr);
+    const auto second = plug("KV7454");
+    ASSERT_FALSE(statusPage().view()->isVisible()) << "the warning page shows";
+    EXPECT_EQ(table().rowViewAtRow(0), nullptr);
+    first->clearExchanges();
+    second->clearExchanges();
+    MainLoop::runFor(5s);
+    EXPECT_TRUE(first->exchanges().empty());
+    EXPECT_TRUE(second->exchanges().empty());
+
+    unplug(*second);
+    ASSERT_TRUE(statusPage().view()->isVisible());
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_NE(row(0)->timer, nullptr);
+    first->clearExchanges();
+    MainLoop::runFor(2s);
+    EXPECT_FALSE(first->exchanges().empty());
+}
+
 TEST_F(StatusPageTest, PluggingInAndOutLeavesNoTimerAndNoHandle) {
     openWindow();
     const std::size_t handles = IOObjectTable::shared().liveHandles();

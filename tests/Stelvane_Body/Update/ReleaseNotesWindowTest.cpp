@@ -209,9 +209,16 @@ TEST_F(ReleaseNotesWindowTest, LongNotesWrapInsideTheWindowAndTheListScrolls) {
     EXPECT_TRUE(scroll.verticalScrollBar()->isVisible()) << "six long releases are taller than the window";
     EXPECT_LE(table.width(), scroll.viewport()->width()) << "nothing runs off to the right";
 
+    std::vector<int> heights;
     for (long row = 0; row < table.numberOfRows(); ++row) {
+        table.scrollRowToVisible(row);
         auto* cell = dynamic_cast<ReleaseNotesTableViewCell*>(table.viewAtColumn(0, row));
         ASSERT_NE(cell, nullptr);
+        heights.push_back(cell->height());
+        if (row == 0) {
+            // The long word alone takes several lines of the first row's notes.
+            EXPECT_GE(cell->notesLabel->height(), 6 * cell->notesLabel->fontMetrics().lineSpacing());
+        }
         const QRect notesArea = cell->notesLabel->geometry();
         EXPECT_EQ(notesArea.left(), 12) << row;
         EXPECT_EQ(cell->width() - 1 - notesArea.right(), 12) << row;
@@ -219,15 +226,11 @@ TEST_F(ReleaseNotesWindowTest, LongNotesWrapInsideTheWindowAndTheListScrolls) {
         EXPECT_EQ(notesArea.top() - cell->versionLabel->geometry().bottom() - 1, 10) << row;
         EXPECT_EQ(cell->dateLabel->geometry().bottom(), cell->versionLabel->geometry().bottom()) << row;
         EXPECT_EQ(cell->height() - 1 - notesArea.bottom(), 12) << row;
-        if (row > 0) {
-            EXPECT_EQ(table.rowViewAtRow(row)->y() - table.rowViewAtRow(row - 1)->geometry().bottom() - 1, 20) << row;
+        if (const NSTableRowView* above = table.rowViewAtRow(row - 1)) {
+            EXPECT_EQ(table.rowViewAtRow(row)->y() - above->geometry().bottom() - 1, 20) << row;
         }
     }
-    // The long word alone takes several lines of the first row's notes.
-    auto* first = dynamic_cast<ReleaseNotesTableViewCell*>(table.viewAtColumn(0, 0));
-    const int lineHeight = first->notesLabel->fontMetrics().lineSpacing();
-    EXPECT_GE(first->notesLabel->height(), 6 * lineHeight);
-    EXPECT_GT(first->height(), dynamic_cast<ReleaseNotesTableViewCell*>(table.viewAtColumn(0, 5))->height());
+    EXPECT_GT(heights.front(), heights.back());
 
     scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
     saveScreen(window(), "ReleaseNotes-long-end");
