@@ -41,13 +41,7 @@ std::string dateTimeText(CameraClock::LocalTime at) {
     return texts.date + texts.time;
 }
 
-Bytes terminated(const std::string& text) {
-    Bytes bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    return bytes;
-}
 
-VendorAnswer refused() { return VendorAnswer{VendorAnswer::Outcome::CheckCondition}; }
 
 // The 14-digit text yyyyMMddHHmmss up to the first zero byte.
 std::optional<CameraClock::LocalTime> dateTimeOfText(const Bytes& data) {
@@ -102,7 +96,7 @@ void CameraClock::setLocked(LocalTime time) {
 
 VendorAnswer CameraClock::setDate(const VendorCommand& command) {
     const auto date = dateOf(word(command.data, 0));
-    if (!date) return refused();
+    if (!date) return VendorAnswer::refused();
     std::lock_guard lock(mutex_);
     const LocalTime current = nowLocked();
     setLocked(*date + (current - floor<days>(current)));
@@ -111,7 +105,7 @@ VendorAnswer CameraClock::setDate(const VendorCommand& command) {
 
 VendorAnswer CameraClock::setTime(const VendorCommand& command) {
     const auto time = timeOfDayOf(word(command.data, 0));
-    if (!time) return refused();
+    if (!time) return VendorAnswer::refused();
     std::lock_guard lock(mutex_);
     setLocked(floor<days>(nowLocked()) + *time);
     return {};
@@ -120,14 +114,14 @@ VendorAnswer CameraClock::setTime(const VendorCommand& command) {
 VendorAnswer CameraClock::setDateTime(const VendorCommand& command) {
     const auto date = dateOf(word(command.data, 0));
     const auto time = timeOfDayOf(word(command.data, 1));
-    if (!date || !time) return refused();
+    if (!date || !time) return VendorAnswer::refused();
     set(*date + *time);
     return {};
 }
 
 VendorAnswer CameraClock::setDateTimeText(const VendorCommand& command) {
     const auto time = dateTimeOfText(command.data);
-    if (!time) return refused();
+    if (!time) return VendorAnswer::refused();
     set(*time);
     return {};
 }

@@ -26,7 +26,6 @@ VendorAnswer byteAnswer(const VendorCommand& command, bool value) {
     return answer;
 }
 
-VendorAnswer refused() { return {.outcome = Outcome::CheckCondition}; }
 VendorAnswer leaving() { return {.outcome = Outcome::LeaveBus}; }
 // The host hears the command done before the camera goes.
 VendorAnswer leavingAfterStatus() { return {.outcome = Outcome::LeaveAfterStatus}; }
@@ -98,7 +97,7 @@ VendorAnswer CameraSecurity::State::lockable(const VendorCommand& command) {
     std::lock_guard lock(mutex);
     if (command.kind != Kind::Write) return byteAnswer(command, encrypted);
     const std::string text = payloadText(command);
-    if (encrypted ? text != password : text.empty()) return refused();
+    if (encrypted ? text != password : text.empty()) return VendorAnswer::refused();
     if (encrypted) {
         encrypted = hidden = readOnly = false;  // the password is still known to the check
     } else {
@@ -113,7 +112,7 @@ VendorAnswer CameraSecurity::State::changePassword(const VendorCommand& command)
     std::lock_guard lock(mutex);
     if (command.kind != Kind::Write) return {};
     const std::string text = payloadText(command);
-    if (!encrypted || !verified || text.empty()) return refused();
+    if (!encrypted || !verified || text.empty()) return VendorAnswer::refused();
     password = text;
     return {};
 }
@@ -121,7 +120,7 @@ VendorAnswer CameraSecurity::State::changePassword(const VendorCommand& command)
 VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
     std::lock_guard lock(mutex);
     if (command.kind != Kind::Write) return byteAnswer(command, hidden);
-    if (encrypted && !verified) return refused();
+    if (encrypted && !verified) return VendorAnswer::refused();
     hidden = readOnly = false;
     leaveBusLocked();
     return leavingAfterStatus();
@@ -131,7 +130,7 @@ VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
 VendorAnswer CameraSecurity::State::hiddenStorage(const VendorCommand& command) {
     if (command.kind != Kind::Write || command.data.empty() || command.data[0] != 1) return showStorage(command);
     std::lock_guard lock(mutex);
-    if (encrypted && !verified) return refused();
+    if (encrypted && !verified) return VendorAnswer::refused();
     hidden = encrypted;
     readOnly = encrypted && readOnlyModel;
     leaveBusLocked();
@@ -147,7 +146,7 @@ VendorAnswer CameraSecurity::State::format(const VendorCommand& command) {
             answer.data = {formatState};
             return answer;
         }
-        if (encrypted && !verified && !eraseAsked) return refused();
+        if (encrypted && !verified && !eraseAsked) return VendorAnswer::refused();
         run = startFormatLocked();
     }
     scheduleFormatEnd(run);

@@ -9,7 +9,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kNoValue = 0xFF;
 constexpr std::size_t kWordSize = 4;
 
 Bytes littleEndian(std::uint32_t word) {
@@ -23,11 +22,6 @@ std::optional<std::uint32_t> writtenWord(const Bytes& data) {
            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
 }
 
-Bytes terminated(const std::string& text) {
-    Bytes bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    return bytes;
-}
 
 // "+05:30": the camera takes any offset a computer may have (the time sync
 // sends the computer's own), also one that is none of its zones.
@@ -37,11 +31,6 @@ bool isOffsetText(std::string_view text) {
            digit(4) && digit(5);
 }
 
-VendorAnswer refused() {
-    VendorAnswer answer;
-    answer.outcome = VendorAnswer::Outcome::CheckCondition;
-    return answer;
-}
 
 }  // namespace
 
@@ -72,7 +61,7 @@ CommandSetResponder::Handler CameraSettingsStore::settingCommand(EnumSettings se
         VendorAnswer reply;
         if (command.kind == VendorCommand::Kind::Write) {
             const auto word = writtenWord(command.data);
-            if (!word || !profile_.isOption(setting, *word)) return refused();
+            if (!word || !profile_.isOption(setting, *word)) return VendorAnswer::refused();
             settings_[setting] = *word;
             return reply;
         }
@@ -80,7 +69,7 @@ CommandSetResponder::Handler CameraSettingsStore::settingCommand(EnumSettings se
         if (setting == EnumSettings::TIME_LAPSE)
             reply.data = littleEndian(held == settings_.end() ? kTimeLapseNotSet : static_cast<std::uint32_t>(held->second));
         else
-            reply.data = {held == settings_.end() ? kNoValue : static_cast<std::uint8_t>(held->second)};
+            reply.data = {held == settings_.end() ? VendorAnswer::kNoValue : static_cast<std::uint8_t>(held->second)};
         return reply;
     };
 }
@@ -93,7 +82,7 @@ CommandSetResponder::Handler CameraSettingsStore::timeZoneCommand() {
         if (command.kind == VendorCommand::Kind::Write) {
             const std::string offset(command.data.begin(),
                                      std::find(command.data.begin(), command.data.end(), std::uint8_t{0}));
-            if (!isOffsetText(offset)) return refused();
+            if (!isOffsetText(offset)) return VendorAnswer::refused();
             timeZone_ = offset;
             return reply;
         }

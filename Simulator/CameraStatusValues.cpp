@@ -11,7 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kNoValue = 0xFF;
 constexpr std::size_t kHexGroup = 4;
 
 // The payload up to its first zero.
@@ -19,11 +18,6 @@ std::string payloadText(const Bytes& data) {
     return std::string(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
 }
 
-Bytes terminated(const std::string& text) {
-    Bytes bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    return bytes;
-}
 
 // What the camera answers when the label is read in its hex form: two marker
 // characters, then four hex digits per UTF-16 unit.
@@ -88,7 +82,7 @@ CommandSetResponder::Handler CameraStatusValues::settingCommand(EnumSettings set
         if (command.kind == VendorCommand::Kind::Write) {
             if (!command.data.empty()) value = static_cast<std::int8_t>(command.data[0]);
         } else {
-            reply.data = {value < 0 ? kNoValue : static_cast<std::uint8_t>(value)};
+            reply.data = {value < 0 ? VendorAnswer::kNoValue : static_cast<std::uint8_t>(value)};
         }
         return reply;
     };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // How the camera answers one vendor command.
@@ -22,7 +23,20 @@ struct VendorAnswer {
     // How long the command runs once started (its status shows running);
     // absent: it never finishes.
     std::optional<Duration> runsFor = Duration::zero();
+
+    // The byte the camera reads for a value it does not hold.
+    static constexpr std::uint8_t kNoValue = 0xFF;
+
+    // The camera rejects the command.
+    static VendorAnswer refused() { return VendorAnswer{Outcome::CheckCondition}; }
 };
+
+// A text answer as the camera sends it: its bytes and a closing zero.
+inline std::vector<std::uint8_t> terminated(const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
 
 // Something that knows the answers to vendor commands: a test's script, or
 // the firmware of a camera model.

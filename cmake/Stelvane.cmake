@@ -139,7 +139,9 @@ function(stelvane_tests)
     if(TARGET StelvaneBodyResources)
       add_dependencies(${name} StelvaneBodyResources)
     endif()
+    # Listed when ctest runs, not after each link: a build never runs its test programs.
     gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       # One value a property: the discovery script splits lists.
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

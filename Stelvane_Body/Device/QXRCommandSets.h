@@ -311,10 +311,10 @@ inline constexpr std::size_t maxEntries = 64;
 // One expanded set: each name once, each code once.
 struct CommandSet {
     std::string_view name;
-    std::array<Entry, maxEntries> slots{};
+    std::array<Entry, maxEntries> held{};
     std::size_t size = 0;
 
-    constexpr std::span<const Entry> entries() const { return {slots.data(), size}; }
+    constexpr std::span<const Entry> entries() const { return {held.data(), size}; }
 
     constexpr std::optional<std::uint8_t> code(std::string_view command) const {
         for (const Entry& e : entries())
@@ -361,13 +361,13 @@ consteval std::size_t recipeBefore(std::size_t built, std::string_view name) {
 consteval void add(CommandSet& set, std::string_view name) {
     if (set.code(name)) throw "a command occurs twice in a set";
     if (set.size == maxEntries) throw "a set outgrows maxEntries";
-    set.slots[set.size++] = {name, 0};
+    set.held[set.size++] = {name, 0};
 }
 
 consteval void remove(CommandSet& set, std::string_view name) {
     for (std::size_t i = 0; i < set.size; ++i)
-        if (set.slots[i].name == name) {
-            for (std::size_t j = i + 1; j < set.size; ++j) set.slots[j - 1] = set.slots[j];
+        if (set.held[i].name == name) {
+            for (std::size_t j = i + 1; j < set.size; ++j) set.held[j - 1] = set.held[j];
             --set.size;
             return;
         }
@@ -397,9 +397,9 @@ consteval CommandSet expandSet() {
     for (const char* name : recipe.added)
         if (name) add(set, name);
     for (std::size_t k = 0; k < set.size; ++k) {
-        set.slots[k].code = codeIn(set.name, recipe.plan, set.slots[k].name);
+        set.held[k].code = codeIn(set.name, recipe.plan, set.held[k].name);
         for (std::size_t j = 0; j < k; ++j)
-            if (set.slots[j].code == set.slots[k].code) throw "two commands of a set share a code";
+            if (set.held[j].code == set.held[k].code) throw "two commands of a set share a code";
     }
     return set;
 }
@@ -415,7 +415,7 @@ consteval auto expandAliases() {
     std::array<CommandSet, std::size(data::aliasRules)> sets{};
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (const data::Alias& alias : data::aliasRules[i].aliases)
-            if (alias.name) sets[i].slots[sets[i].size++] = {alias.name, static_cast<std::uint8_t>(alias.code)};
+            if (alias.name) sets[i].held[sets[i].size++] = {alias.name, static_cast<std::uint8_t>(alias.code)};
     return sets;
 }
 

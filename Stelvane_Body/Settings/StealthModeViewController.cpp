@@ -33,11 +33,11 @@ namespace {
 using LocalizedString::Str::text;
 
 const NSColor kBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
-constexpr const char* kTitleColumn = "title";
-constexpr const char* kValueColumn = "value";
-constexpr const char* kTitleCell = "titleCell";
-constexpr double kTitleColumnWidth = 170;
-constexpr double kRowHeight = 36;
+constexpr const char* kStealthTitleColumn = "title";
+constexpr const char* kStealthValueColumn = "value";
+constexpr const char* kStealthTitleCell = "titleCell";
+constexpr double kStealthTitleColumnWidth = 170;
+constexpr double kStealthRowHeight = 36;
 
 // One row: its title, options, the setting it shows, its command and the
 // start of its usage event's action.
@@ -84,10 +84,10 @@ void StealthModeViewController::loadView() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(20, 24, 20, 16);
     stealthModeTableView = new NSTableView;
-    stealthModeTableView->addTableColumn(kTitleColumn).setWidth(kTitleColumnWidth);
-    stealthModeTableView->addTableColumn(kValueColumn);
-    stealthModeTableView->setRowHeight(kRowHeight);
-    stealthModeTableView->registerViewForIdentifier(kTitleCell, [] {
+    stealthModeTableView->addTableColumn(kStealthTitleColumn).setWidth(kStealthTitleColumnWidth);
+    stealthModeTableView->addTableColumn(kStealthValueColumn);
+    stealthModeTableView->setRowHeight(kStealthRowHeight);
+    stealthModeTableView->registerViewForIdentifier(kStealthTitleCell, [] {
         auto* cell = new NSTableCellView;
         cell->textField()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cell->textField()->setFont(NSFont::systemFontOfSize(13));
@@ -143,12 +143,12 @@ QWidget* StealthModeViewController::tableViewViewForTableColumn(NSTableView& tab
                                                                long row) {
     if (row < 0 || row >= static_cast<long>(dataSource.size())) return nullptr;
     const Settings& item = dataSource[static_cast<std::size_t>(row)];
-    if (column.identifier() == kTitleColumn) {
-        auto* cell = dynamic_cast<NSTableCellView*>(tableView.makeViewWithIdentifier(kTitleCell));
+    if (column.identifier() == kStealthTitleColumn) {
+        auto* cell = dynamic_cast<NSTableCellView*>(tableView.makeViewWithIdentifier(kStealthTitleCell));
         if (cell) cell->textField()->setText(QString::fromStdString(item.settingTitle));
         return cell;
     }
-    if (column.identifier() != kValueColumn || item.settingTitle.empty()) return nullptr;
+    if (column.identifier() != kStealthValueColumn || item.settingTitle.empty()) return nullptr;
     auto* cell = dynamic_cast<PopUpButtonCell*>(tableView.makeViewWithIdentifier(PopUpButtonCell::kIdentifier));
     if (!cell) return nullptr;
     bool enabled = !lockFlag;

@@ -10,6 +10,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
+#include "Stelvane_Body/Shell/QtText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,7 +45,6 @@ std::optional<Camera> selectedCamera() {
     });
 }
 
-QString qt(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace
 
@@ -64,11 +64,11 @@ void SyncTimeViewController::loadView() {
 }
 
 void SyncTimeViewController::viewDidLoad() {
-    SyncTimeTitle->setText(qt(text("Sync time with PC")));
-    buttonOK->setText(qt(text("OK")));
+    SyncTimeTitle->setText(qs(text("Sync time with PC")));
+    buttonOK->setText(qs(text("OK")));
     buttonOK->hide();
     SyncTimeImage->hide();
-    SyncTimeMessage->setText(qt(LocalizedString::Msg::text("Please wait...")));
+    SyncTimeMessage->setText(qs(LocalizedString::Msg::text("Please wait...")));
     SyncTimeProgress->show();
     SyncTimeProgress->startAnimation();
     DispatchQueue::global(QoS::background).async([weak = weak_from_this(), this] {
@@ -105,12 +105,12 @@ void SyncTimeViewController::syncSelectedCamera() {
 void SyncTimeViewController::showResult(bool success, std::string message) {
     DispatchQueue::main().async([weak = weak_from_this(), this, success, message = std::move(message)] {
         if (!weak.lock()) return;
-        SyncTimeTitle->setText(qt(success ? text("Success") : text("Fail")));
+        SyncTimeTitle->setText(qs(success ? text("Success") : text("Fail")));
         buttonOK->show();
         SyncTimeImage->setImage(NSImage::imageNamed(success ? "successIcon" : "failIcon"));
         SyncTimeImage->show();
         SyncTimeProgress->stopAnimation();
         SyncTimeProgress->hide();
-        SyncTimeMessage->setText(qt(message));
+        SyncTimeMessage->setText(qs(message));
     });
 }

@@ -15,6 +15,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
+#include "Stelvane_Body/Shell/QtText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +34,6 @@ const NSColor kReminderRed = NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1
 // Grey, so that the day buttons that are off still show as buttons.
 const NSColor kBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
 
-QString qt(const std::string& value) { return QString::fromStdString(value); }
 
 QLabel* label(const QString& content, double fontSize, const NSColor& colour = NSColor::blackColor(),
               Qt::Alignment alignment = Qt::AlignCenter) {
@@ -82,9 +82,9 @@ void TimeLapseViewController::loadView() {
 }
 
 void TimeLapseViewController::viewDidLoad() {
-    timeLapseTitleTextField->setText(qt(text("Time-Lapse Video")));
-    buttonOK->setText(qt(text("OK")));
-    buttonCancle->setText(qt(text("Cancel")));
+    timeLapseTitleTextField->setText(qs(text("Time-Lapse Video")));
+    buttonOK->setText(qs(text("OK")));
+    buttonCancle->setText(qs(text("Cancel")));
     CALayer::layerFor(*view()).setBackgroundColor(kBackground);
     buildScheduleViews();
     weekdaySelector->onSelectionChanged = [weak = weak_from_this(), this](int day, bool on) {
@@ -100,7 +100,7 @@ void TimeLapseViewController::buildScheduleViews() {
     form->setContentsMargins(16, 24, 0, 0);
     form->setHorizontalSpacing(8);
 
-    timeLapseIntervalLabel = label(qt(text("Time-Lapse Interval")) + kFullWidthColon, 14);
+    timeLapseIntervalLabel = label(qs(text("Time-Lapse Interval")) + kFullWidthColon, 14);
     timeLapseIntervalPopUpButton = popUp(SettingOptions::timeLapseIntervalOptions());
     timeLapseIntervalPopUpButton->setAction([this](NSPopUpButton& sender) { didChangeTimeLapseInterval(sender); });
     auto* intervalRow = new QHBoxLayout;
@@ -110,7 +110,7 @@ void TimeLapseViewController::buildScheduleViews() {
     intervalRow->addStretch();
     form->addLayout(intervalRow, 0, 0);
 
-    scheduleLabel = label(qt(text("Schedule")) + kFullWidthColon, 14, NSColor::blackColor(), Qt::AlignLeft);
+    scheduleLabel = label(qs(text("Schedule")) + kFullWidthColon, 14, NSColor::blackColor(), Qt::AlignLeft);
     form->addWidget(scheduleLabel, 1, 0);
     form->setVerticalSpacing(16);
 
@@ -123,7 +123,7 @@ void TimeLapseViewController::buildScheduleViews() {
     endTimePopUpButton->setFixedWidth(hourWidth);
     lineText = label("-", 14);
     lineText->setFixedWidth(10);
-    theNextDayReminder = label(qt(text("Next Day")), 12, NSColor::systemBlueColor());
+    theNextDayReminder = label(qs(text("Next Day")), 12, NSColor::systemBlueColor());
     timeSettingStackView = new QHBoxLayout;
     timeSettingStackView->setSpacing(12);
     for (QWidget* item : std::initializer_list<QWidget*>{startTimePopUpButton, lineText, endTimePopUpButton})
@@ -132,8 +132,8 @@ void TimeLapseViewController::buildScheduleViews() {
     timeSettingStackView->addStretch();
 
     // Each centred over its pop-up.
-    startLabel = label(qt(text("Start")), 12);
-    endLabel = label(qt(text("Stop")), 12);
+    startLabel = label(qs(text("Start")), 12);
+    endLabel = label(qs(text("Stop")), 12);
     startLabel->setFixedWidth(hourWidth);
     endLabel->setFixedWidth(hourWidth);
     auto* hourTitles = new QHBoxLayout;
@@ -151,7 +151,7 @@ void TimeLapseViewController::buildScheduleViews() {
     form->addLayout(hours, 2, 0);
 
     weekdaySelector = new WeekdaySelectorView;
-    atLeastOneDayReminder = label(qt(text("Please select at least one day.")), 12, kReminderRed, Qt::AlignRight);
+    atLeastOneDayReminder = label(qs(text("Please select at least one day.")), 12, kReminderRed, Qt::AlignRight);
     auto* days = new QVBoxLayout;
     days->setContentsMargins(8, 8, 0, 0);
     days->setSpacing(10);

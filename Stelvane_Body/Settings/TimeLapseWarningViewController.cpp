@@ -5,13 +5,13 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
+#include "Stelvane_Body/Shell/QtText.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-QString qt(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace
 
@@ -21,17 +21,17 @@ void TimeLapseWarningViewController::loadView() {
     timeLapseTitle = layout.title;
     timeLapseWarningMsg = layout.text;
     warningImage->setImage(NSImage::imageNamed("warningIcon"));  // the storyboard's picture
-    buttonCancel->setText(qt(LocalizedString::Str::text("Cancel")));
-    buttonOK->setText(qt(LocalizedString::Str::text("OK")));
+    buttonCancel->setText(qs(LocalizedString::Str::text("Cancel")));
+    buttonOK->setText(qs(LocalizedString::Str::text("OK")));
     QObject::connect(buttonOK, &QPushButton::clicked, [this] { didClickOkButton(); });
     QObject::connect(buttonCancel, &QPushButton::clicked, [this] { didClickCancelButton(); });
     setView(layout.view);
 }
 
 void TimeLapseWarningViewController::viewDidLoad() {
-    timeLapseTitle->setText(qt(LocalizedString::Str::text("Time-Lapse Video")));
+    timeLapseTitle->setText(qs(LocalizedString::Str::text("Time-Lapse Video")));
     timeLapseWarningMsg->setText(
-        qt(LocalizedString::Str::text("Switch to Time-lapse?\nSettings limited in Time-lapse mode.")));
+        qs(LocalizedString::Str::text("Switch to Time-lapse?\nSettings limited in Time-lapse mode.")));
 }
 
 void TimeLapseWarningViewController::didClickOkButton() {

@@ -114,7 +114,7 @@ Answer rule(std::string_view model, const std::optional<Settings>& settings, Rep
     return std::nullopt;
 }
 
-std::optional<Settings> settingsOf(const StatusModel& camera) {
+std::optional<Settings> recordingSettingsOf(const StatusModel& camera) {
     return readFields(*camera.parameters(), [](const DiskDriver_Parameter& record) -> std::optional<Settings> {
         if (!record.DeviceParam) return std::nullopt;
         return Settings{record.DeviceParam->RESOLUTION, record.DeviceParam->RECORDINGMODE};
@@ -162,5 +162,5 @@ std::optional<RemainingRecordingTime::StorageState> RemainingRecordingTime::stor
     const std::string model = camera.modelName();
     Reported reported;
     if (reportsReservedSpace(model, firmwareNumber)) reported = RemainingRecordingTime::reported(query(camera));
-    return StorageState{*bytes, seconds(model, settingsOf(camera), megabytes(*bytes), reported)};
+    return StorageState{*bytes, seconds(model, recordingSettingsOf(camera), megabytes(*bytes), reported)};
 }

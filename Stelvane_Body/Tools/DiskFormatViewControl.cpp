@@ -14,6 +14,7 @@
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
@@ -34,8 +35,6 @@ namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
 constexpr int kWaitStarted = 0;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 bool containsAny(const std::string& text, std::initializer_list<const char*> codes) {
     for (const char* code : codes)

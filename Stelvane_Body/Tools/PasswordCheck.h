@@ -25,4 +25,6 @@ public:
     static bool isPasswordAttemptLimitReached();
 
     static constexpr int kAttemptLimit = 5;
+    // The dialogs' pause between the check's steps.
+    static constexpr Duration kDialogPause = std::chrono::milliseconds(500);
 };

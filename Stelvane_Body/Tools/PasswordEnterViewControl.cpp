@@ -23,6 +23,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
@@ -47,9 +48,6 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr Duration kCheckPause = 500ms;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 NSColor verifiedGrey() { return NSColor::colorWithRed(0.2, 0.2, 0.2, 1); }
 
@@ -285,7 +283,7 @@ void PasswordEnterViewControl::checkEnteredPassword(const std::string& password,
 }
 
 PasswordEnterViewControl::Answer PasswordEnterViewControl::askCamera(const Camera& camera, const std::string& password) {
-    const auto byte = PasswordCheck::exchange(camera.service, password, camera.commands, kCheckPause, true);
+    const auto byte = PasswordCheck::exchange(camera.service, password, camera.commands, PasswordCheck::kDialogPause, true);
     if (byte == 1) return Answer::right;
     if (byte == 0) return Answer::wrong;
     return Answer::none;

@@ -18,6 +18,7 @@
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Tools/CameraServiceWait.h"
@@ -44,10 +45,7 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr Duration kCheckPause = 500ms;
 constexpr Duration kWritePause = 200ms;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 void frameRed(QWidget& field, bool red) {
     CALayer& layer = CALayer::layerFor(field);
@@ -75,7 +73,7 @@ std::string modeTitle(std::uint8_t mode) {
 
 bool checkPassword(io_service_t service, const std::string& password, const CommandDictionary& commands) {
     Log::line("checkPassword begin");
-    return PasswordCheck::exchange(service, password, commands, kCheckPause, true) == 1;
+    return PasswordCheck::exchange(service, password, commands, PasswordCheck::kDialogPause, true) == 1;
 }
 
 std::optional<std::uint8_t> code(const CommandDictionary& commands, const char* name) {

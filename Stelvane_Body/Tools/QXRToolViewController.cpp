@@ -10,6 +10,7 @@
 #include "Stelvane_Body/Device/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRModels.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
@@ -32,8 +33,6 @@ namespace Msg = LocalizedString::Msg;
 constexpr int kTitleColumnWidth = 130;
 constexpr int kButtonWidth = 96;
 constexpr int kPageMinimumWidth = 700;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* sectionTitle() {
     auto* label = new QLabel;

@@ -26,7 +26,7 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr Duration kAfterCommand = 150ms;
+constexpr Duration kAfterDefaultsCommand = 150ms;
 constexpr Duration kBeforeReboot = 2s;
 constexpr Duration kAfterReboot = 2s;
 
@@ -113,7 +113,7 @@ int ResetDefaultViewController::resetDefaultSteps() {
     const auto reset = commands.find("QXR_RESET");
     if (reset == commands.end()) return -4;
     const bool written = NvUSBcmd::writeBytes(service, reset->second, {1});
-    Clock::shared().sleepFor(kAfterCommand);
+    Clock::shared().sleepFor(kAfterDefaultsCommand);
     if (!written) return -4;
     Clock::shared().sleepFor(kBeforeReboot);
     Redetection::rebootAndRedetect(kAfterReboot, shownIn);

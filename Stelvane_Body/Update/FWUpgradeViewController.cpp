@@ -20,6 +20,7 @@
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
@@ -46,8 +47,6 @@ namespace {
 namespace Str = LocalizedString::Str;
 
 constexpr int kContinuesOnWait = 0;  // the path goes on on a wait's queue
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string upper(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 // What the dialog shows: the interval entry, the start and end entries, the
 // days that are on ("SMTWTFS" with "-" for off), and the reminders and OK.
-struct Shown {
+struct ShownSchedule {
     long interval;
     long start;
     long end;
@@ -26,15 +26,15 @@ struct Shown {
     bool nextDay;
     bool atLeastOneDay;
     bool okEnabled;
-    friend bool operator==(const Shown&, const Shown&) = default;
+    friend bool operator==(const ShownSchedule&, const ShownSchedule&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Shown& s) {
+std::ostream& operator<<(std::ostream& out, const ShownSchedule& s) {
     return out << "interval " << s.interval << ", " << s.start << "-" << s.end << ", " << s.days << ", next day "
                << s.nextDay << ", at least one day " << s.atLeastOneDay << ", OK " << s.okEnabled;
 }
 
-Shown shownBy(const TimeLapseViewController& dialog) {
+ShownSchedule shownBy(const TimeLapseViewController& dialog) {
     std::string days;
     for (std::size_t day = 0; day < 7; ++day)
         days += dialog.weekdaySelector->buttons[day]->isChecked() ? "SMTWTFS"[day] : '-';
@@ -84,10 +84,10 @@ protected:
     }
     // Opens the dialog as the settings page does, over the camera's
     // TIME_LAPSE value, takes the steps and presses OK or Cancel.
-    Shown open(std::int64_t word, const std::vector<Step>& steps, bool pressOK, const std::string& screen = "") {
+    ShownSchedule open(std::int64_t word, const std::vector<Step>& steps, bool pressOK, const std::string& screen = "") {
         const auto settings = recordOf(*camera)->DeviceParam;
         settings->TIME_LAPSE = word;
-        Shown shown{};
+        ShownSchedule shown{};
         runDialog<TimeLapseViewController>(
             TimeLapseWindowController::kIdentifier,
             [&](TimeLapseViewController& dialog) {
@@ -115,7 +115,7 @@ protected:
 TEST_F(TimeLapseDialogTest, ShowsTheCamerasSchedule) {
     const struct {
         std::int64_t word;
-        Shown shown;
+        ShownSchedule shown;
         const char* screen;
     } cases[] = {
         {0x1243E04, {1, 8, 18, "-MTWTF-", false, false, true}, "weekdays"},
@@ -163,8 +163,8 @@ TEST_F(TimeLapseDialogTest, OKWritesTheEditedScheduleThroughTheCameraAndBack) {
 
 TEST_F(TimeLapseDialogTest, EveryDayOffDisablesOKAndOneDayOnEnablesItAgain) {
     EXPECT_EQ(open(0x1243E04, {toggle({1, 2, 3, 4, 5})}, false, "no-day"),
-              (Shown{1, 8, 18, "-------", false, true, false}));
-    EXPECT_EQ(open(0x1243E04, {toggle({1, 2, 3, 4, 5, 0})}, false), (Shown{1, 8, 18, "S------", false, false, true}));
+              (ShownSchedule{1, 8, 18, "-------", false, true, false}));
+    EXPECT_EQ(open(0x1243E04, {toggle({1, 2, 3, 4, 5, 0})}, false), (ShownSchedule{1, 8, 18, "S------", false, false, true}));
 }
 
 TEST_F(TimeLapseDialogTest, CancelWritesNothingAndTellsNobody) {

@@ -4,11 +4,11 @@
 
 namespace {
 
-using Camera = StatusCellState::Camera;
+using CellCamera = StatusCellState::Camera;
 
-Camera massStorage() {
-    Camera camera;
-    Camera::Status status;
+CellCamera massStorage() {
+    CellCamera camera;
+    CellCamera::Status status;
     status.modelName = "KV7488";
     status.modelFamily = "QXREMV";
     status.firmwareVersion = "1.0";
@@ -19,25 +19,25 @@ Camera massStorage() {
     status.settings->TEAMSYNC = 1;
     status.settings->TEAMSYNC_GROUP = 3;
     camera.status = status;
-    camera.usb = Camera::USB{"QXR EMV", "KV7488B1000123", "QXREM_1000123"};
+    camera.usb = CellCamera::USB{"QXR EMV", "KV7488B1000123", "QXREM_1000123"};
     return camera;
 }
 
-Camera webcam() {
-    Camera camera;
+CellCamera webcam() {
+    CellCamera camera;
     camera.webcamMode = true;
-    camera.usb = Camera::USB{"QXR EMV", "QXR00008", "QXREM_08"};
+    camera.usb = CellCamera::USB{"QXR EMV", "QXR00008", "QXREM_08"};
     return camera;
 }
 
 TEST(StatusCellStateTest, EachStateShowsItsParts) {
-    Camera locked = massStorage();
+    CellCamera locked = massStorage();
     locked.status->locked = true;
-    Camera cardError = massStorage();
+    CellCamera cardError = massStorage();
     cardError.cardError = true;
     struct Row {
         const char* name;
-        Camera camera;
+        CellCamera camera;
         bool statusHidden, cardErrorHidden, webcamLineHidden;
         std::optional<std::string> folderImage;
         bool editHidden, folderHidden, webcamButtonHidden;
@@ -73,7 +73,7 @@ TEST(StatusCellStateTest, TextsComeFromTheRecordElseFromTheUSBDevice) {
     EXPECT_EQ(camera.uid, "QXR00008") << "a short serial is shown whole";
     EXPECT_EQ(camera.pictureFamilies, std::vector<std::string>{"QXREMV"});
 
-    Camera longSerial = webcam();
+    CellCamera longSerial = webcam();
     longSerial.usb->serial = "QXR0000000012345";
     EXPECT_EQ(StatusCellState::of(longSerial).uid, "QXR000000001");
 
@@ -95,7 +95,7 @@ TEST(StatusCellStateTest, TeamSyncShowsTheGroupAndItsLeader) {
                           Case{0, 3, 1, "QXREMV", "OFF", false}, Case{1, 3, 1, "QXREMV", "3 (Leader)", false},
                           Case{1, 3, 1, "QXRHOV", "3", false}, Case{1, 3, -1, "QXREMV", "3", false},
                           Case{1, 3, 0, "QXREMV", "3", false}}) {
-        Camera camera = massStorage();
+        CellCamera camera = massStorage();
         if (c.sync) {
             camera.status->settings->TEAMSYNC = *c.sync;
             camera.status->settings->TEAMSYNC_GROUP = c.group;
@@ -120,7 +120,7 @@ TEST(StatusCellStateTest, AKV7426AboveFirmware13OffersWebcamModeWhateverItsSet) 
                           Case{"KV7426", "x1.4", false}, Case{"KV7428", "1.4", false}}) {
         EXPECT_EQ(StatusCellState::offersWebcamByFirmware(c.model, c.firmware), c.offers) << c.firmware;
     }
-    Camera locked = massStorage();
+    CellCamera locked = massStorage();
     locked.status->modelName = "KV7426";
     locked.status->firmwareVersion = "1.4";
     locked.status->hasWebcamCommand = false;
@@ -129,7 +129,7 @@ TEST(StatusCellStateTest, AKV7426AboveFirmware13OffersWebcamModeWhateverItsSet) 
 }
 
 TEST(StatusCellStateTest, TheLatestFirmwareHidesTheUpgrade) {
-    Camera camera = massStorage();
+    CellCamera camera = massStorage();
     EXPECT_TRUE(StatusCellState::of(camera).status->upgradeHidden);
     camera.status->isLatestFirmware = false;
     EXPECT_FALSE(StatusCellState::of(camera).status->upgradeHidden);

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kPassword = "Velmora1";  // the protected profiles' password
 
 // What a reset dialog showed when it was looked at.
-struct Seen {
+struct SeenReset {
     std::string question;
     std::string icon;  // "successIcon", "failIcon" or another
     bool cancelShown = false;
@@ -85,10 +85,10 @@ protected:
     // Opens the dialog in state 0 with `open`, presses OK in its question and
     // then in every result it shows (in place or reopened by the
     // re-detection), noting each view, until the dialog's run has ended.
-    std::vector<Seen> pressOKThrough(MaintenanceDialogKind kind, const std::string& screen,
+    std::vector<SeenReset> pressOKThrough(MaintenanceDialogKind kind, const std::string& screen,
                                      const std::function<void()>& open, Duration within = 600s) {
         MaintenanceDialog::state(kind) = kDialogReady;
-        std::vector<Seen> seen;
+        std::vector<SeenReset> seen;
         bool ended = false;
         const auto until = Clock::shared().now() + within;
         std::function<void()> poll = [&] {
@@ -111,7 +111,7 @@ protected:
         MainLoop::runFor(2s);  // the last poll sees the end
         return seen;
     }
-    std::vector<Seen> openFromToolPage(MaintenanceDialogKind kind, const std::string& screen, Duration within = 600s) {
+    std::vector<SeenReset> openFromToolPage(MaintenanceDialogKind kind, const std::string& screen, Duration within = 600s) {
         currentCmdDic().set(commandsOf(firmware()));
         return pressOKThrough(kind, screen, [kind] { MaintenanceDialog::open(kind); }, within);
     }

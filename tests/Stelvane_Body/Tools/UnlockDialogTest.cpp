@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kPassword = "Velmora1";  // the QXRKEV camera's
+constexpr const char* kCameraPassword = "Velmora1";  // the QXRKEV camera's
 constexpr const char* kWrong = "Wrong0001";
 
 // The unlock dialog over a registered, protected camera. Every log sink is
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& sink : sinks)
-            for (const char* password : {kPassword, kWrong})
+            for (const char* password : {kCameraPassword, kWrong})
                 EXPECT_FALSE(sink->contains(password)) << "a password reached a log";
         MaintenanceFixture::TearDown();
     }
@@ -77,7 +77,7 @@ TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses
         saveScreen(*modalWindow(), "UnlockDialog-input");
         type("Velmora");
         EXPECT_FALSE(dialog().buttonOK->isEnabled()) << "7 characters";
-        type(kPassword);
+        type(kCameraPassword);
         EXPECT_TRUE(dialog().buttonOK->isEnabled());
         dialog().buttonOK->click();
         busySeen = isBusy();
@@ -86,10 +86,10 @@ TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses
     PasswordEnterWindowController::runModal();
     EXPECT_TRUE(busySeen);
     EXPECT_EQ(unlockResult, 1);
-    EXPECT_EQ(lastUnlockPassword().get(), kPassword);
+    EXPECT_EQ(lastUnlockPassword().get(), kCameraPassword);
     const auto commands = commandsOf(firmware());
     std::vector<std::uint8_t> sent(32);
-    std::copy_n(kPassword, 8, sent.begin());
+    std::copy_n(kCameraPassword, 8, sent.begin());
     EXPECT_EQ(writesOf(*camera, commands.at("QXR_LOCKABLE")), std::vector<std::vector<std::uint8_t>>{sent});
     EXPECT_FALSE(firmware().security().isEncrypted()) << "unlocked for the maintenance command";
     EXPECT_EQ(errorCount(), 0);
@@ -99,7 +99,7 @@ TEST_F(UnlockDialogTest, TheRightPasswordForTheFolderButtonShowsTheStorageAndClo
     openStorageAfterUnlock = true;
     std::string waiting;
     whenModal([&] {
-        type(kPassword);
+        type(kCameraPassword);
         dialog().buttonOK->click();
         DispatchQueue::main().asyncAfter(2800ms, [&] {
             waiting = dialog().passwordInfoText->text().toStdString();
@@ -154,7 +154,7 @@ TEST_F(UnlockDialogTest, CancelAndTheCloseBoxBothLeaveNoUnlock) {
     for (const bool closeBox : {false, true}) {
         unlockResult = 1;
         whenModal([closeBox] {
-            type(kPassword);
+            type(kCameraPassword);
             if (closeBox) modalWindow()->widget()->close();
             else dialog().buttonCancel->click();
         });
@@ -169,7 +169,7 @@ TEST_F(UnlockDialogTest, ACameraThatLeavesDuringTheCheckLeavesTheDialogReadyAgai
     std::string shown;
     bool inputEnabled = false;
     whenModal([&] {
-        type(kPassword);
+        type(kCameraPassword);
         dialog().buttonOK->click();
         host.unplug(*camera);
         awaitAnswer([&] {

@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* token = "test-token-0123456";
-constexpr const char* versionPath = "/v1/api/get/version";
 
 // Notes when a check the person would see found something, and dismisses it.
 class OfferRecorder : public SPUUserDriver {

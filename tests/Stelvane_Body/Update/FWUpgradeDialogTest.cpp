@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kProfile = "KV7426";
 
-struct Seen {
+struct SeenUpgrade {
     std::string question;
     bool cancelShown = false;
     std::uint8_t state = 0;
@@ -97,7 +97,7 @@ protected:
         const auto& window = MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade);
         return window ? dynamic_cast<FWUpgradeViewController*>(window->contentViewController().get()) : nullptr;
     }
-    static Seen look(const std::string& screen) {
+    static SeenUpgrade look(const std::string& screen) {
         FWUpgradeViewController& dialog = *shownDialog();
         saveScreen(*MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade), screen);
         return {dialog.FWUpgradeQuestion->text().toStdString(), dialog.buttonCancel->isVisible(), fwUpgradeState,
@@ -106,11 +106,11 @@ protected:
     // As the status row's upgrade button opens it; OK pressed. Then the
     // result, failed in place or in the reopened dialog, is looked at and
     // OK pressed there.
-    Seen upgradeAndLook(Duration within, const std::string& newest = "2.0.1") {
+    SeenUpgrade upgradeAndLook(Duration within, const std::string& newest = "2.0.1") {
         currentCmdDic().set(commandsOf(firmware()));
         latestFirmwareVersion().set(newest);
         fwUpgradeState = kDialogReady;
-        std::optional<Seen> seen;
+        std::optional<SeenUpgrade> seen;
         whenModal([this] {
             asked = look("FWUpgradeDialog-question");
             shownDialog()->buttonOK->click();
@@ -135,11 +135,11 @@ protected:
         MaintenanceDialog::open(MaintenanceDialogKind::fwUpgrade);
         MainLoop::runUntil([&] { return seen.has_value() || Clock::shared().now() >= until; }, within + 5s);
         MainLoop::runFor(1s);
-        return seen.value_or(Seen{"(no result)"});
+        return seen.value_or(SeenUpgrade{"(no result)"});
     }
 
-    Seen asked;
-    Seen busy;
+    SeenUpgrade asked;
+    SeenUpgrade busy;
     bool countedDown = false;
 };
 
@@ -148,7 +148,7 @@ TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVers
     const std::string image = CameraFlasher::image(kProfile, "2.0.1");
     serveImage(image, md5(image));
 
-    const Seen seen = upgradeAndLook(10min);
+    const SeenUpgrade seen = upgradeAndLook(10min);
     EXPECT_EQ(asked.question, "Latest FW Ver: 2.0\nDo you want to upgrade now?");
     EXPECT_TRUE(asked.cancelShown);
     EXPECT_EQ(busy.question, "Downloading...");
@@ -211,7 +211,7 @@ TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware)
         const auto fetchedBefore = contentsOf(fetched);
         const auto copiedBefore = contentsOf(copied);
         firmware().clearExchanges();
-        const Seen seen = upgradeAndLook(2min);
+        const SeenUpgrade seen = upgradeAndLook(2min);
         EXPECT_EQ(seen.question, "Upgrade failed");
         EXPECT_EQ(seen.state, kDialogFailed);
         EXPECT_EQ(seen.code, c.code);
@@ -236,7 +236,7 @@ TEST_F(FWUpgradeDialogTest, AnEncryptedCameraIsUnlockedForTheCopyAndHiddenAgainB
     serveImageOf("KV7476", "2.0.1");
     firmware().clearExchanges();
 
-    const Seen seen = upgradeAndLook(10min);
+    const SeenUpgrade seen = upgradeAndLook(10min);
     EXPECT_EQ(seen.question, "Success");
     EXPECT_EQ(seen.code, 0) << "the reopened dialog ran no worker";
     EXPECT_EQ(firmware().flasher().version(), "2.0.1");
@@ -278,7 +278,7 @@ TEST_F(FWUpgradeDialogTest, AnOldFirmwareCameraComesBackUnderTheExpectedSerialWi
     });
     serveImageOf("QXRAL", "1.8.03");
 
-    const Seen seen = upgradeAndLook(10min, "1.8.03");
+    const SeenUpgrade seen = upgradeAndLook(10min, "1.8.03");
     EXPECT_EQ(seen.question, "Success");
     const std::string serial = currentUID().get();
     EXPECT_THAT(serial, testing::MatchesRegex("[A-G][0-9A-F]{13}0"));
@@ -337,7 +337,7 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     const std::string oldVersion = firmware().profile().firmware;
     const std::string uid = firmware().profile().uid;
 
-    const Seen cutOff = upgradeAndLook(10min);
+    const SeenUpgrade cutOff = upgradeAndLook(10min);
     EXPECT_EQ(cutOff.question, "Upgrade failed");
     EXPECT_EQ(cutOff.state, kDialogFailed);
     EXPECT_EQ(cutOff.code, FWUpgradeViewController::kOldFirmwareKept);
@@ -345,7 +345,7 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     EXPECT_EQ(firmware().flasher().version(), oldVersion);
     EXPECT_EQ(recordedVersion(uid), oldVersion);
 
-    const Seen again = upgradeAndLook(10min);
+    const SeenUpgrade again = upgradeAndLook(10min);
     EXPECT_EQ(again.question, "Success");
     EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion(uid) == "2.0.1"; }, 2min));
 }

@@ -20,8 +20,6 @@ namespace {
 
 using FirmwareManagerTest = FirmwareManagerFixture;
 
-constexpr const char* versionPath = "/v1/api/get/version";
-constexpr const char* linkPath = "/v1/api/generateLink";
 
 TEST_F(FirmwareManagerTest, AVersionQueryPostsTheModelWithTheServiceHeaders) {
     cloud.answerVersion("KV7482", versionResult("KV7482", {{"version", "1.3.0"}}));

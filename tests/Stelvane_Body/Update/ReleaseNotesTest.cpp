@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* versionPath = "/v1/api/get/version";
-constexpr const char* linkPath = "/v1/api/generateLink";
 
 TEST(ReleaseNote, TakesTheNotesInTheUsersLanguageElseInAmericanEnglish) {
     const JSON both = {{"en-US", {"US line"}}, {"en-GB", {"GB line"}}};
