@@ -10,20 +10,6 @@
 
 namespace {
 
-struct Notification {
-    IOService::Event event = IOService::Event::Published;
-    PropertyTable matching;
-    IOServiceMatchingCallback callback = nullptr;
-    void* refCon = nullptr;
-    io_iterator_t handle = 0;
-    std::shared_ptr<IOObjectTable::Iterator> iterator = std::make_shared<IOObjectTable::Iterator>();
-    // Arrived since the last delivery; under the port's mutex.
-    std::vector<OSSharedPtr<IOService>> arrived;
-    // Services the iterator started with whose publication may still be on its way.
-    std::set<UInt64> listedAtStart;
-    bool messageQueued = false;
-};
-
 std::optional<IOService::Event> eventOf(std::string_view type) {
     if (type == kIOMatchedNotification || type == kIOFirstMatchNotification) return IOService::Event::Published;
     if (type == kIOTerminatedNotification) return IOService::Event::Terminated;
@@ -33,6 +19,20 @@ std::optional<IOService::Event> eventOf(std::string_view type) {
 }  // namespace
 
 struct IONotificationPort::State {
+    struct Notification {
+        IOService::Event event = IOService::Event::Published;
+        PropertyTable matching;
+        IOServiceMatchingCallback callback = nullptr;
+        void* refCon = nullptr;
+        io_iterator_t handle = 0;
+        std::shared_ptr<IOObjectTable::Iterator> iterator = std::make_shared<IOObjectTable::Iterator>();
+        // Arrived since the last delivery; under the port's mutex.
+        std::vector<OSSharedPtr<IOService>> arrived;
+        // Services the iterator started with whose publication may still be on its way.
+        std::set<UInt64> listedAtStart;
+        bool messageQueued = false;
+    };
+
     std::mutex mutex;
     std::vector<std::shared_ptr<Notification>> notifications;
     std::deque<std::shared_ptr<Notification>> messages;
@@ -113,7 +113,7 @@ kern_return_t IONotificationPort::addMatchingNotification(const char* type, Prop
                                                           io_iterator_t* handle) {
     const auto event = type ? eventOf(type) : std::nullopt;
     if (!event || !callback || !handle) return kIOReturnBadArgument;
-    auto notification = std::make_shared<Notification>();
+    auto notification = std::make_shared<State::Notification>();
     notification->event = *event;
     notification->matching = std::move(matching);
     notification->callback = callback;

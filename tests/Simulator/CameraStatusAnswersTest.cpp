@@ -157,8 +157,11 @@ TEST_F(CameraStatusAnswersTest, TheResetCommandPutsTheProfilesSettingsBack) {
     }
     ASSERT_GT(changed, 2);
     write(*camera, "QXR_RESET", {1});
-    for (const auto& [setting, value] : defaults)
-        if (!std::ranges::count(CameraStatusValues::kHeldSettings, setting)) EXPECT_EQ(camera->settings().setting(setting), value) << static_cast<int>(setting);
+    for (const auto& [setting, value] : defaults) {
+        if (!std::ranges::count(CameraStatusValues::kHeldSettings, setting)) {
+            EXPECT_EQ(camera->settings().setting(setting), value) << static_cast<int>(setting);
+        }
+    }
 }
 
 }  // namespace
