@@ -5,7 +5,7 @@
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gPathsMutex;
 std::optional<std::filesystem::path> gRoot;
 
 constexpr std::array<std::string_view, 4> kSystemFolders{"/Library/", "/Volumes/", "/System/", "/Applications/"};
@@ -13,12 +13,12 @@ constexpr std::array<std::string_view, 4> kSystemFolders{"/Library/", "/Volumes/
 }  // namespace
 
 void SystemPaths::setRoot(std::optional<std::filesystem::path> root) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gPathsMutex);
     gRoot = std::move(root);
 }
 
 std::optional<std::filesystem::path> SystemPaths::root() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gPathsMutex);
     return gRoot;
 }
 

@@ -27,6 +27,8 @@ public:
                                                 bool& success);
     // The first 32 bytes, padded with zeros to 32.
     static bool writeBytes(io_service_t service, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
+    // A text's bytes as writeBytes sends them.
+    static std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
     // At most 64 values.
     static bool writeUInt32Array(io_service_t service, std::uint8_t code, const std::vector<std::uint32_t>& values);
 

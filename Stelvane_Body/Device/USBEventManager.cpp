@@ -21,7 +21,7 @@ constexpr Duration kRoundTime = 1s;
 constexpr Duration kLookupPause = 50ms;
 constexpr std::size_t kLongestText = 29;
 
-const char* kSerialNumberKey = "USB Serial Number";
+const char* kUSBSerialNumberKey = "USB Serial Number";
 
 std::string described(const std::optional<PropertyValue>& value) { return value ? value->description() : "nil"; }
 
@@ -244,7 +244,7 @@ std::vector<std::string> USBEventManager::driverServiceSerialNumbers() {
 }
 
 std::optional<PropertyValue> USBEventManager::serialNumberValue(io_object_t object) {
-    return IORegistryEntrySearchCFProperty(object, kIOServicePlane, kSerialNumberKey,
+    return IORegistryEntrySearchCFProperty(object, kIOServicePlane, kUSBSerialNumberKey,
                                            kIORegistryIterateRecursively | kIORegistryIterateParents);
 }
 

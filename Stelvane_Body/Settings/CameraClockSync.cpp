@@ -37,7 +37,6 @@ bool isDigits(const std::string& text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 void pause(Duration duration) { Clock::shared().sleepFor(duration); }
 
@@ -77,10 +76,10 @@ bool writeText(io_service_t service, const CommandDictionary& cmdDic, const Cloc
     const std::string dateTime = texts.date + texts.time;
     if (!isDigits(dateTime)) return false;
     const std::uint8_t dateTimeCode = cmdDic.at("QXR_SYNC_DATETIME_STRING");
-    if (!has(cmdDic, "QXR_TIME_ZONE")) return NvUSBcmd::writeBytes(service, dateTimeCode, bytesOf(dateTime));
+    if (!has(cmdDic, "QXR_TIME_ZONE")) return NvUSBcmd::writeBytes(service, dateTimeCode, NvUSBcmd::bytesOf(dateTime));
     const std::string offset = computerUTCOffsetText();
-    if (!NvUSBcmd::writeBytes(service, cmdDic.at("QXR_TIME_ZONE"), bytesOf(offset))) return false;
-    if (!NvUSBcmd::writeBytes(service, dateTimeCode, bytesOf(dateTime))) return false;
+    if (!NvUSBcmd::writeBytes(service, cmdDic.at("QXR_TIME_ZONE"), NvUSBcmd::bytesOf(offset))) return false;
+    if (!NvUSBcmd::writeBytes(service, dateTimeCode, NvUSBcmd::bytesOf(dateTime))) return false;
     storeTimeZone(registryKey, parseTimeZoneOffset(offset));
     return true;
 }

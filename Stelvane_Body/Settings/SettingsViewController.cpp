@@ -67,7 +67,7 @@ double popUpTextWidth(const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
-std::string upperCased(std::string text) {
+std::string asciiUpperCased(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
@@ -261,7 +261,7 @@ std::string SettingsViewController::comboItem(const DiskDriver_Parameter& record
     const auto defaultLabel = QXRModels::defaultUserLabelByModel(*fields.model);
     if (!defaultLabel) return "";
     const std::string label = fields.label.value_or("");
-    if (label.empty() || label == *defaultLabel) return upperCased(fields.uid.value_or(""));
+    if (label.empty() || label == *defaultLabel) return asciiUpperCased(fields.uid.value_or(""));
     return label;
 }
 

@@ -32,7 +32,7 @@ namespace {
 
 using LocalizedString::Str::text;
 
-const NSColor kBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
+const NSColor kStealthBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
 constexpr const char* kStealthTitleColumn = "title";
 constexpr const char* kStealthValueColumn = "value";
 constexpr const char* kStealthTitleCell = "titleCell";
@@ -106,8 +106,8 @@ void StealthModeViewController::loadView() {
 }
 
 void StealthModeViewController::viewDidLoad() {
-    CALayer::layerFor(*view()).setBackgroundColor(kBackground);
-    stealthModeTableView->setBackgroundColor(kBackground);
+    CALayer::layerFor(*view()).setBackgroundColor(kStealthBackground);
+    stealthModeTableView->setBackgroundColor(kStealthBackground);
     stealthModeTableView->setDataSource(this);
     stealthModeTableView->setDelegate(this);
 }
@@ -116,7 +116,7 @@ void StealthModeViewController::viewWillAppear() {
     // The window is there only once the view is in it.
     window()->setTitle("");
     window()->setTitlebarAppearsTransparent(true);
-    window()->setBackgroundColor(kBackground);
+    window()->setBackgroundColor(kStealthBackground);
     buildRows();
 }
 

@@ -32,7 +32,7 @@ using LocalizedString::Str::text;
 const QString kFullWidthColon = QString::fromUtf8("\uFF1A");
 const NSColor kReminderRed = NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1);
 // Grey, so that the day buttons that are off still show as buttons.
-const NSColor kBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
+const NSColor kTimeLapseBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
 
 
 QLabel* label(const QString& content, double fontSize, const NSColor& colour = NSColor::blackColor(),
@@ -85,7 +85,7 @@ void TimeLapseViewController::viewDidLoad() {
     timeLapseTitleTextField->setText(qs(text("Time-Lapse Video")));
     buttonOK->setText(qs(text("OK")));
     buttonCancle->setText(qs(text("Cancel")));
-    CALayer::layerFor(*view()).setBackgroundColor(kBackground);
+    CALayer::layerFor(*view()).setBackgroundColor(kTimeLapseBackground);
     buildScheduleViews();
     weekdaySelector->onSelectionChanged = [weak = weak_from_this(), this](int day, bool on) {
         if (!weak.lock()) return;

@@ -40,7 +40,7 @@ void status(QPainter& p, const QColor& colour, bool chosen) {
 }
 
 // The settings: a toothed gear.
-void settings(QPainter& p, const QColor& colour, bool chosen) {
+void settingsIcon(QPainter& p, const QColor& colour, bool chosen) {
     QPainterPath gear;
     constexpr int teeth = 8;
     for (int i = 0; i < teeth * 2; ++i) {
@@ -92,6 +92,6 @@ void registerPair(const char* notChosenName, const char* chosenName, void (*draw
 
 void NavigationIcons::registerImages() {
     registerPair("Status_DeSelect", "Status_Select", status);
-    registerPair("Setting_DeSelect", "Setting_Select", settings);
+    registerPair("Setting_DeSelect", "Setting_Select", settingsIcon);
     registerPair("Tool_DeSelect", "Tool_Select", tools);
 }

@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Status/CameraStatusWrites.h"
 
 #include "Platform/Foundation/UnicodeText.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
 
 #include <cstdio>
 
@@ -11,7 +12,6 @@ std::optional<std::uint8_t> codeOf(const CommandDictionary& commands, const char
     return found == commands.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string hexForm(const std::string& label) {
     std::string text = std::to_string(UnicodeText::characterCount(label));
@@ -40,10 +40,10 @@ std::optional<CameraStatusWrites::Write> CameraStatusWrites::labelWrite(const Co
     if (takesHexFormLabel(commands)) {
         const std::string text = hexForm(label);
         if (text.size() > kPayloadSize) return std::nullopt;
-        return Write{commands.at("QXR_UNICODE_USERLABEL"), bytesOf(text)};
+        return Write{commands.at("QXR_UNICODE_USERLABEL"), NvUSBcmd::bytesOf(text)};
     }
-    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) return Write{*code, bytesOf(label)};
-    if (const auto code = codeOf(commands, "QXR_USERLABEL")) return Write{*code, bytesOf(label)};
+    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
+    if (const auto code = codeOf(commands, "QXR_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
     return std::nullopt;
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr QSize kViewSize(400, 180);
-const NSColor kBackground = NSColor::colorWithRed(249 / 255.0, 249 / 255.0, 254 / 255.0, 1);
+const NSColor kEditBackground = NSColor::colorWithRed(249 / 255.0, 249 / 255.0, 254 / 255.0, 1);
 const QColor kCaptionColour = QColor::fromRgbF(0.2, 0.2, 0.2);
 const QColor kValueColour(26, 26, 26);
 constexpr int kComboWidth = 80;
@@ -71,7 +71,7 @@ void EditViewController::loadView() {
     setTitle("");
     auto* view = new QWidget;
     view->setFixedSize(kViewSize);
-    CALayer::layerFor(*view).setBackgroundColor(kBackground);
+    CALayer::layerFor(*view).setBackgroundColor(kEditBackground);
     setView(view);
 }
 

@@ -43,7 +43,7 @@ constexpr const char* kManualQuery = "os=mac&page=3_2";
 constexpr const char* kRegionalWebHost = "https://www.velmora.example";
 constexpr const char* kLaunchPath = "/GA4/QXRTrevallo/Mac/Launch.html";
 constexpr const char* kSecurityPreferences = "open x-apple.systempreferences:com.apple.preference.security";
-constexpr double kRowHeight = 200;
+constexpr double kStatusRowHeight = 200;
 constexpr auto kLaunchTimeout = std::chrono::seconds(60);
 constexpr auto kReservedSpacePause = std::chrono::milliseconds(50);
 const NSColor kTableGrey = NSColor::colorWithRed(227 / 255.0, 227 / 255.0, 227 / 255.0, 1);
@@ -208,7 +208,7 @@ long StatusViewController::numberOfRowsInTableView(NSTableView&) {
     return hasUsableDevice() ? static_cast<long>(deviceModelList().size()) : 0;
 }
 
-double StatusViewController::tableViewHeightOfRow(NSTableView&, long) { return kRowHeight; }
+double StatusViewController::tableViewHeightOfRow(NSTableView&, long) { return kStatusRowHeight; }
 
 QWidget* StatusViewController::tableViewViewForTableColumn(NSTableView& table, NSTableColumn&, long row) {
     auto* cell = dynamic_cast<StatusTableViewCell*>(table.makeViewWithIdentifier(StatusTableViewCell::kIdentifier));

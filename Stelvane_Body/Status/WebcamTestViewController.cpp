@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr QSize kViewSize{650, 450};
+constexpr QSize kWebcamViewSize{650, 450};
 constexpr double kStreamWidthShare = 0.8;
 constexpr double kStreamAspect = 0.5625;
-constexpr int kMargin = 20;
+constexpr int kWebcamMargin = 20;
 constexpr QSize kLevelBarSize{325, 35};  // half the view's width
 constexpr int kMicStackSpacing = 15;
 constexpr int kMicImageSide = kLevelBarSize.height() * 2 + kMicStackSpacing;  // at most 120
@@ -103,7 +103,7 @@ void WebcamTestViewController::connectCaptureSession() {
 
 void WebcamTestViewController::loadView() {
     auto* view = new QWidget;
-    view->setFixedSize(kViewSize);
+    view->setFixedSize(kWebcamViewSize);
     CALayer::layerFor(*view).setBackgroundColor(NSColor::whiteColor());
     setView(view);
 }
@@ -156,10 +156,10 @@ void WebcamTestViewController::layOutSubviews() {
     const QRect stream((area.width() - streamWidth) / 2, (area.height() - streamHeight) / 2, streamWidth, streamHeight);
     streamView_->setGeometry(stream);
     const QSize title = titleLabel_->sizeHint();
-    titleLabel_->setGeometry(stream.left() - kMargin, stream.top() - kMargin - title.height(), title.width(),
+    titleLabel_->setGeometry(stream.left() - kWebcamMargin, stream.top() - kWebcamMargin - title.height(), title.width(),
                              title.height());
     const QSize button = nextBtn_->sizeHint();
-    nextBtn_->setGeometry(stream.right() + 1 + kMargin - button.width(), stream.bottom() + 1 + kMargin, button.width(),
+    nextBtn_->setGeometry(stream.right() + 1 + kWebcamMargin - button.width(), stream.bottom() + 1 + kWebcamMargin, button.width(),
                           button.height());
     const QSize mic = micStackView_->sizeHint();
     micStackView_->setGeometry((area.width() - mic.width()) / 2, (area.height() - mic.height()) / 2, mic.width(),

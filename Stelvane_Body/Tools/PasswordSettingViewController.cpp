@@ -61,7 +61,6 @@ void runMessageDialog(bool success, const std::string& title, const std::string&
     MsgDialogWindowController::showFromMainStoryboard();
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string modeTitle(std::uint8_t mode) {
     switch (mode) {
@@ -375,7 +374,7 @@ int PasswordSettingViewController::changePassword(const std::string& current, co
             return written;
         };
         return write("QXR_CLEAN", std::vector<std::uint8_t>(next.size(), 0), false) &&
-               write("QXR_SET_PASSWORD", bytesOf(next), true) && write("QXR_LOCK_CARD", bytesOf(next), false) &&
+               write("QXR_SET_PASSWORD", NvUSBcmd::bytesOf(next), true) && write("QXR_LOCK_CARD", NvUSBcmd::bytesOf(next), false) &&
                checkPassword(service, next, commands);
     }();
     IOObjectRelease(service);
@@ -392,7 +391,7 @@ int PasswordSettingViewController::disablePassword(const std::string& current) {
     const auto lockable = code(commands, "QXR_LOCKABLE");
     if (accepted && lockable) {
         CameraServiceWait::forgetWatcherService();
-        NvUSBcmd::writeBytes(service, *lockable, bytesOf(current));
+        NvUSBcmd::writeBytes(service, *lockable, NvUSBcmd::bytesOf(current));
     }
     IOObjectRelease(service);
     if (!accepted || !lockable) return -6;
@@ -423,7 +422,7 @@ int PasswordSettingViewController::enablePassword(const std::string& next) {
     // The camera leaves the bus as it takes the password, so the write's own
     // status may never come; its return and the check of the new password decide.
     CameraServiceWait::forgetWatcherService();
-    NvUSBcmd::writeBytes(service, *lockable, bytesOf(next));
+    NvUSBcmd::writeBytes(service, *lockable, NvUSBcmd::bytesOf(next));
     IOObjectRelease(service);
     Clock::shared().sleepFor(kWritePause);
     const io_service_t back = CameraServiceWait::awaitReturn();

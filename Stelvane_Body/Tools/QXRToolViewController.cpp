@@ -30,14 +30,14 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr int kTitleColumnWidth = 130;
-constexpr int kButtonWidth = 96;
+constexpr int kToolTitleColumnWidth = 130;
+constexpr int kToolButtonWidth = 96;
 constexpr int kPageMinimumWidth = 700;
 
 QLabel* sectionTitle() {
     auto* label = new QLabel;
     label->setFont(NSFont::boldSystemFontOfSize(14));
-    label->setFixedWidth(kTitleColumnWidth);
+    label->setFixedWidth(kToolTitleColumnWidth);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -50,7 +50,7 @@ QLabel* explanation() {
 
 NSButton* actionButton() {
     auto* button = new NSButton;
-    button->setMinimumWidth(kButtonWidth);
+    button->setMinimumWidth(kToolButtonWidth);
     return button;
 }
 

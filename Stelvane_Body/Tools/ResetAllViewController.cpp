@@ -29,7 +29,7 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr int kWaitStarted = 0;
+constexpr int kResetWaitStarted = 0;
 constexpr int kLastPoll = 50;
 constexpr Duration kAfterCommand = 150ms;
 constexpr Duration kBeforeWait = 15s;
@@ -52,7 +52,6 @@ bool isBelowLimit(const FirmwareLimit (&limits)[N], const std::string& model, st
     return false;
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 
@@ -116,10 +115,10 @@ void ResetAllViewController::buttonCancel_Click() { MaintenanceDialog::close(*th
 
 void ResetAllViewController::runResetAll() {
     const int code = resetAllSteps();
-    if (code != kWaitStarted) finish(code);  // otherwise the wait ends the run
+    if (code != kResetWaitStarted) finish(code);  // otherwise the wait ends the run
 }
 
-// The steps up to the format wait: a failure code, or kWaitStarted.
+// The steps up to the format wait: a failure code, or kResetWaitStarted.
 int ResetAllViewController::resetAllSteps() {
     const auto entries = trDevice().copy();
     const int index = selectedDeviceIndex;
@@ -160,7 +159,7 @@ int ResetAllViewController::resetAllSteps() {
     Clock::shared().sleepFor(kBeforeWait);
     auto self = std::static_pointer_cast<ResetAllViewController>(shared_from_this());
     startResetAllFormatWait([self](bool finished) { self->resetAllFormatFinished(finished); });
-    return kWaitStarted;
+    return kResetWaitStarted;
 }
 
 bool ResetAllViewController::formatIfNeeded(io_service_t service, const std::string& model, std::int64_t firmwareNumber) {
@@ -232,7 +231,7 @@ int ResetAllViewController::writeFactoryPassword(const std::string& password) {
                        PasswordCheck::verifyPassword(service, password, commands);
     if (ready) {
         CameraServiceWait::forgetWatcherService();
-        NvUSBcmd::writeBytes(service, lockable->second, bytesOf(password));
+        NvUSBcmd::writeBytes(service, lockable->second, NvUSBcmd::bytesOf(password));
     }
     IOObjectRelease(service);
     if (!ready) return -9;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kViewSize = 500;
+constexpr int kNotesViewSize = 500;
 constexpr double kRowGap = 20;
 constexpr const char* kColumn = "ReleaseNoteColumn";
 
@@ -30,7 +30,7 @@ ReleaseNotesViewController::~ReleaseNotesViewController() {
 void ReleaseNotesViewController::loadView() {
     setTitle(LocalizedString::Str::text("Version History"));
     auto* view = new QWidget;
-    view->setFixedSize(kViewSize, kViewSize);
+    view->setFixedSize(kNotesViewSize, kNotesViewSize);
     setView(view);
 }
 

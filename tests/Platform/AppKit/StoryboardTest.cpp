@@ -9,18 +9,18 @@
 
 namespace {
 
-std::vector<std::string> gEvents;
+std::vector<std::string> gStoryboardEvents;
 
-class Content : public NSViewController {
+class StoryboardContent : public NSViewController {
 protected:
-    void viewDidLoad() override { gEvents.push_back("content loaded"); }
+    void viewDidLoad() override { gStoryboardEvents.push_back("content loaded"); }
 };
 
 class DialogController : public NSWindowController {
 public:
     using NSWindowController::NSWindowController;
     void windowDidLoad() override {
-        gEvents.push_back(contentViewController() && contentViewController()->isViewLoaded() ? "windowDidLoad after content"
+        gStoryboardEvents.push_back(contentViewController() && contentViewController()->isViewLoaded() ? "windowDidLoad after content"
                                                                                            : "windowDidLoad early");
     }
 };
@@ -30,9 +30,9 @@ class OtherController : public NSWindowController {};
 class StoryboardTest : public QtAppTest {
 protected:
     void SetUp() override {
-        gEvents.clear();
-        storyboard.registerWindowController<DialogController, Content>("DialogWindowController");
-        storyboard.registerController<Content>("ContentViewController");
+        gStoryboardEvents.clear();
+        storyboard.registerWindowController<DialogController, StoryboardContent>("DialogWindowController");
+        storyboard.registerController<StoryboardContent>("ContentViewController");
     }
     NSStoryboard& storyboard = NSStoryboard::storyboardWithName("StoryboardTest");
 };
@@ -40,10 +40,10 @@ protected:
 TEST_F(StoryboardTest, WindowSceneComesWithItsContentLoaded) {
     auto controller = storyboard.instantiateController<DialogController>("DialogWindowController");
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"content loaded", "windowDidLoad after content"}));
+    EXPECT_EQ(gStoryboardEvents, (std::vector<std::string>{"content loaded", "windowDidLoad after content"}));
     ASSERT_NE(controller->window(), nullptr);
     EXPECT_EQ(controller->window()->windowController(), controller.get());
-    EXPECT_NE(dynamic_cast<Content*>(controller->contentViewController()), nullptr);
+    EXPECT_NE(dynamic_cast<StoryboardContent*>(controller->contentViewController()), nullptr);
     EXPECT_FALSE(controller->window()->isVisible());
 }
 
@@ -51,8 +51,8 @@ TEST_F(StoryboardTest, InstancesAreNewAndOfTheirSceneClass) {
     auto first = storyboard.instantiateControllerWithIdentifier("ContentViewController");
     auto second = storyboard.instantiateControllerWithIdentifier("ContentViewController");
     EXPECT_NE(first, second);
-    EXPECT_NE(std::dynamic_pointer_cast<Content>(first), nullptr);
-    EXPECT_TRUE(gEvents.empty()) << "a view controller scene loads its view on first use";
+    EXPECT_NE(std::dynamic_pointer_cast<StoryboardContent>(first), nullptr);
+    EXPECT_TRUE(gStoryboardEvents.empty()) << "a view controller scene loads its view on first use";
     EXPECT_EQ(storyboard.instantiateController<OtherController>("DialogWindowController"), nullptr);
 }
 

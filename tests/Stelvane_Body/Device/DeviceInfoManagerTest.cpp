@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Thread.h"
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/DiskDriver_Parameter.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 
@@ -81,6 +82,27 @@ TEST_F(CameraDisks, FindsTheDriverServiceOfTheNamedCameraAndReleasesTheRest) {
     EXPECT_EQ(serialOf(manager.findDriverService("S1")), "S1");
     EXPECT_EQ(serialOf(manager.findDriverService("S12")), "S12");
     for (const char* none : {"", "S", "S123", "X"}) EXPECT_EQ(manager.findDriverService(none), 0u) << none;
+    EXPECT_EQ(IOObjectLiveHandleCount(), handles);
+}
+
+TEST_F(CameraDisks, ADriverServiceHoldsItsReferenceUntilItGoesOrHandsItOn) {
+    plug("S12");
+    plug("S1");
+    const auto handles = IOObjectLiveHandleCount();
+    {
+        DriverService byId = DriverService::find("S1");
+        ASSERT_TRUE(byId);
+        EXPECT_EQ(manager.registryProperty(byId.get(), "USB Serial Number"), "S1");
+        DriverService moved = std::move(byId);
+        EXPECT_FALSE(byId);
+        moved = DriverService::atIndex(0);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(IOObjectLiveHandleCount(), handles + 1);
+        EXPECT_FALSE(DriverService::find(""));
+        EXPECT_FALSE(DriverService::atIndex(2));
+    }
+    EXPECT_EQ(IOObjectLiveHandleCount(), handles);
+    EXPECT_EQ(serialOf(DriverService::find("S12").release()), "S12");
     EXPECT_EQ(IOObjectLiveHandleCount(), handles);
 }
 
