@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 enum class TLSProtocolVersion { TLSv12 };
@@ -15,4 +16,8 @@ struct URLSessionConfiguration {
     // transfer fails with URLError::Code::dataLengthExceedsMaximum.
     std::uint64_t maximumDataLength = 4 << 20;        // data tasks: answers of a few kilobytes
     std::uint64_t maximumDownloadLength = 256 << 20;  // download tasks: firmware images
+    // Where download tasks keep a body while it arrives (made when missing);
+    // the system's temporary folder when empty. An application gives its own,
+    // to remove what a transfer cut off by the program's end left there.
+    std::filesystem::path downloadsFolder;
 };

@@ -1,6 +1,7 @@
 #include "Platform/Network/URLSessionTask.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Network/DownloadPart.h"
 
 #include <curl/curl.h>
 
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -17,6 +17,7 @@ struct URLSessionTask::Outcome {
     std::string body;
     std::uint64_t bodyLength = 0;
     std::optional<std::filesystem::path> file;
+    std::unique_ptr<DownloadPart> part;  // the file's, held until its completion has returned
     std::optional<HTTPURLResponse> response;
     std::optional<URLError> error;
 };
@@ -209,16 +210,19 @@ URLSessionTask::Outcome URLSessionTask::perform() {
     }
     if (std::holds_alternative<DataCompletion>(completion_)) return transfer(-1);
 
-    std::string name = (FileManager::defaultManager().temporaryDirectory() / "StelvaneDownload.XXXXXX").string();
-    const int file = ::mkstemp(name.data());
-    if (file < 0) return failure(Code::cannotCreateFile, std::strerror(errno));
-    Outcome outcome = transfer(file);
-    ::close(file);
+    const std::filesystem::path& folder = configuration_.downloadsFolder;
+    std::unique_ptr<DownloadPart> part;
+    try {
+        part = std::make_unique<DownloadPart>(folder.empty() ? FileManager::defaultManager().temporaryDirectory()
+                                                             : folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        return failure(Code::cannotCreateFile, error.what());
+    }
+    Outcome outcome = transfer(part->fd());
     // An empty body is no file, as it is no data.
-    if (outcome.error || outcome.bodyLength == 0) {
-        ::unlink(name.c_str());
-    } else {
-        outcome.file = name;
+    if (!outcome.error && outcome.bodyLength > 0) {
+        outcome.file = part->path();
+        outcome.part = std::move(part);
     }
     return outcome;
 }
@@ -317,8 +321,7 @@ void URLSessionTask::deliver(Outcome& outcome) {
                 completion(std::move(data), outcome.response, outcome.error);
             } else {
                 completion(outcome.file, outcome.response, outcome.error);
-                std::error_code ignored;
-                if (outcome.file) std::filesystem::remove(*outcome.file, ignored);
+                outcome.part.reset();
             }
             completion = nullptr;  // let go of what it captured
         },

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Network/DownloadPart.h"
 #include "Platform/Network/URLSession.h"
 #include "Platform/Updater/SUStandardVersionComparator.h"
 
@@ -66,7 +67,12 @@ auto SPUUpdater::whileCurrent(Step step) {
 SPUUpdater::SPUUpdater(SPUHostBundle host, SPUUserDriver& userDriver, SPUUpdaterDelegate* delegate)
     : host_(std::move(host)), userDriver_(userDriver), delegate_(delegate), userDefaults_(host_.userDefaultsFile()) {}
 
-void SPUUpdater::startUpdater() { started_ = true; }
+// Updates arrive in the data folder; what a transfer cut off by the end of an
+// earlier run left there goes.
+void SPUUpdater::startUpdater() {
+    started_ = true;
+    DownloadPart::removeAbandoned(host_.dataFolder);
+}
 
 std::optional<std::string> SPUUpdater::clearFeedURLFromUserDefaults() {
     auto previous = userDefaults_.string(feedURLKey);
@@ -180,7 +186,9 @@ void SPUUpdater::download() {
         return failDownload("The update's address is not a web address: " + item.fileURL);
     }
     userDriver_.showDownloadProgress(0, item.contentLength);
-    const URLSession session(URLSessionConfiguration::defaultConfiguration(), DispatchQueue::main());
+    URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
+    configuration.downloadsFolder = host_.dataFolder;
+    const URLSession session(configuration, DispatchQueue::main());
     session_->transfer = session.downloadTask(
         URLRequest(*url),
         whileCurrent([this](const std::optional<fs::path>& location, const std::optional<HTTPURLResponse>& response,

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Platform/Network/DownloadPart.h"
 #include "Platform/Network/JSONDecoder.h"
 #include "Platform/Network/MD5.h"
 #include "Stelvane_Body/Device/Global_Var.h"
@@ -138,6 +139,26 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, {}, lower, lower);
 }
 
+// The received file in the destination's place, when it came whole and is the one announced.
+std::optional<FirmwareManager::DownloadFailure> keepDownload(const std::optional<fs::path>& location,
+                                                             const std::optional<HTTPURLResponse>& response,
+                                                             const std::optional<URLError>& error,
+                                                             const fs::path& destination,
+                                                             const std::optional<std::string>& checksum) {
+    if (auto failure = transportFailure(response, error)) return *failure;
+    if (!location) return CommonError::dataNotFound();
+    if (checksum && !equalIgnoringCase(FirmwareManager::calculateChecksum(*location).value_or(""), *checksum)) {
+        return CommonError::checksumMismatch();
+    }
+    // In one step, so a reader never finds the file missing or half there.
+    try {
+        FileManager::defaultManager().replaceItem(destination, *location);
+    } catch (const fs::filesystem_error& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
 // Only a checksum of 32 hexadecimal digits can be an MD5.
 std::optional<std::string> announcedMD5(const std::string& checksum) {
     const bool isMD5 = checksum.size() == 32 && std::ranges::all_of(checksum, [](unsigned char c) {
@@ -162,8 +183,18 @@ FirmwareManager& FirmwareManager::shared() {
     return *instance;
 }
 
+// The images and notes arrive beside the files they replace; what a transfer
+// cut off by the end of an earlier run left there goes.
 FirmwareManager::FirmwareManager(Token, Configuration configuration)
-    : configuration_(std::move(configuration)), resourceURL_(resourceFolder()) {}
+    : configuration_(std::move(configuration)), resourceURL_(resourceFolder()), urlSession_(sessionConfiguration()) {
+    DownloadPart::removeAbandoned(resourceURL_);
+}
+
+URLSessionConfiguration FirmwareManager::sessionConfiguration() const {
+    URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
+    configuration.downloadsFolder = resourceURL_;
+    return configuration;
+}
 
 const std::vector<std::string>& FirmwareManager::deivceModel() {
     static const std::vector<std::string> models = {
@@ -258,18 +289,11 @@ std::shared_ptr<URLSessionTask> FirmwareManager::download(const Link& link, cons
     auto task = urlSession_.downloadTask(
         std::move(request), [destination, checksum = link.checksum, completion = std::move(completion)](
                                 auto location, auto response, auto error) {
-            if (auto failure = transportFailure(response, error)) return completion(*failure);
-            if (!location) return completion(CommonError::dataNotFound());
-            if (checksum && !equalIgnoringCase(calculateChecksum(*location).value_or(""), *checksum)) {
-                return completion(CommonError::checksumMismatch());
-            }
-            // In one step, so a reader never finds the file missing or half there.
-            try {
-                FileManager::defaultManager().replaceItem(destination, *location);
-            } catch (const fs::filesystem_error& error) {
-                return completion(error);
-            }
-            completion(std::nullopt);
+            auto failure = keepDownload(location, response, error, destination, checksum);
+            // What is not kept goes before the caller hears: the folder then holds the files alone.
+            std::error_code ignored;
+            if (location) fs::remove(*location, ignored);
+            completion(std::move(failure));
         });
     task->resume();
     return task;

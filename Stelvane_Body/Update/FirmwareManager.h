@@ -125,6 +125,7 @@ private:
     template <class Value>
     void sendVersionQuery(const std::string& target, std::shared_ptr<RequestRecord<Value>> record,
                           std::function<void(VersionResponse&)> onAnswer);
+    URLSessionConfiguration sessionConfiguration() const;
     std::optional<std::string> cachedVersion(const std::string& model) const;
     std::string askNewestVersion(const std::string& model);
     void askNewestVersionInBackground(const std::string& model);

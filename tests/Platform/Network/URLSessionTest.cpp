@@ -1,7 +1,9 @@
 #include "Platform/Foundation/DispatchSemaphore.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Platform/Network/DownloadPart.h"
 #include "Platform/Network/URLSession.h"
+#include "tests/fixtures/DownloadParts.h"
 #include "tests/fixtures/Gzip.h"
 #include "tests/fixtures/HalvedBody.h"
 #include "tests/fixtures/ScopedEnvironment.h"
@@ -271,6 +273,7 @@ protected:
     }
 
     bool temporaryFolderIsEmpty() const { return fs::is_empty(folder_.path()); }
+    const fs::path& temporaryFolder() const { return folder_.path(); }
 
 private:
     TemporaryFolder folder_;
@@ -330,6 +333,35 @@ TEST_F(URLSessionDownload, ABodyLongerThanTheLimitFailsAndLeavesNoFile) {
     }
     LoopbackServer server([](const httplib::Request&, httplib::Response& response) { Served{std::string(1000, 'x')}.into(response); });
     EXPECT_EQ(download(server.url("/FWKV7482.bin"), configuration).contents, std::string(1000, 'x'));
+}
+
+// A body arrives in the downloads folder the session names, made when
+// missing; a cleaner there leaves the part while its task has it.
+TEST_F(URLSessionDownload, TheBodyArrivesInTheSessionsDownloadsFolder) {
+    HalvedBody body(std::string(1'000'000, 'x'));
+    LoopbackServer server([&](const httplib::Request&, httplib::Response& response) { body.send(response); });
+    TemporaryFolder data;
+    URLSessionConfiguration configuration;
+    configuration.downloadsFolder = data.path() / "Application Support";
+    URLSession session(configuration, DispatchQueue::main());
+    std::int64_t received = 0;
+    std::optional<std::string> contents;
+    auto task = session.downloadTask(URLRequest(server.url("/FWKV7482.bin")), [&](auto location, auto, auto) {
+        if (location) contents = FileManager::defaultManager().contents(*location);
+    });
+    task->setProgressHandler([&](std::int64_t bytes, std::int64_t) { received = bytes; });
+    task->resume();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return received == static_cast<std::int64_t>(body.half()); }, 10min));
+
+    EXPECT_EQ(downloadPartsIn(configuration.downloadsFolder).size(), 1u);
+    EXPECT_TRUE(downloadPartsIn(temporaryFolder()).empty());
+    DownloadPart::removeAbandoned(configuration.downloadsFolder);
+    EXPECT_EQ(downloadPartsIn(configuration.downloadsFolder).size(), 1u);
+
+    body.release();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return contents.has_value(); }, 10min));
+    EXPECT_EQ(contents->size(), body.size());
+    EXPECT_TRUE(downloadPartsIn(configuration.downloadsFolder).empty());
 }
 
 TEST(URLSession, ReportsTheBytesReceivedAgainstTheAnnouncedLengthWhileTheAnswerArrives) {

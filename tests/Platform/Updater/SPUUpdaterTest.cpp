@@ -5,8 +5,12 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "RecordingUserDriver.h"
 #include "UpdaterTestBench.h"
+#include "tests/fixtures/DownloadParts.h"
+#include "tests/fixtures/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -241,6 +245,32 @@ TEST_F(SPUUpdaterTest, UpdateWithoutAnApplicationKeyIsRefused) {
               "download failed 2.1.0: The application has no valid key to check updates with, so the update was not "
               "installed.");
     EXPECT_EQ(bench.installedFiles(), oldInstallation);
+}
+
+// A program ended while an update arrives leaves its part in the data
+// folder, never in the system's temporary folder; the next start removes it.
+TEST_F(SPUUpdaterTest, AnUpdateArrivesInTheDataFolderWhereAnEarlierRunsPartsGoAtTheStart) {
+    FileManager::defaultManager().createDirectory(bench.host.dataFolder);
+    FileManager::defaultManager().write(bench.host.dataFolder / "StelvaneDownload.k1lL3d", "half an update");
+    TemporaryFolder temporary;
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().string());
+    updater();
+    EXPECT_TRUE(downloadPartsIn(bench.host.dataFolder).empty());
+
+    auto body = std::make_shared<HalvedBody>(std::string(1'000'000, 'x'));
+    bench.serveHeld(body);
+    offer("2.1.0", bench.heldURL(), "c2ln");
+    driver.choice = SPUUserUpdateChoice::install;
+    updater().checkForUpdates();
+    const std::string halfway = "progress " + std::to_string(body->half()) + "/" + std::to_string(body->size());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return std::ranges::count(driver.shown, halfway) > 0; }, 5min));
+    EXPECT_EQ(downloadPartsIn(bench.host.dataFolder).size(), 1u);
+    EXPECT_TRUE(downloadPartsIn(temporary.path()).empty());
+
+    body->release();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return updater().canCheckForUpdates(); }, 5min));
+    EXPECT_TRUE(downloadPartsIn(bench.host.dataFolder).empty());
 }
 
 TEST_F(SPUUpdaterTest, FailedDownloadIsReportedToThePersonAndTheDelegate) {

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Stelvane_Body/Device/Global_Var.h"
+#include "tests/fixtures/DownloadParts.h"
 #include "tests/fixtures/Gzip.h"
 
 #include <algorithm>
@@ -408,6 +409,36 @@ TEST_F(FirmwareManagerTest, ADownloadReplacesTheOldFileOnlyWhenItArrivesWhole) {
     EXPECT_FALSE(console.contains(token));
 }
 
+// A program ended while an image arrives leaves its part in the resource
+// folder, never in the system's temporary folder; the next run removes it.
+TEST_F(FirmwareManagerTest, AnImageArrivesInTheResourceFolderWhereAnEarlierRunsPartsGo) {
+    const fs::path folder = home_.path() / "data" / AppConfiguration::applicationIdentifier();
+    fs::create_directories(folder);
+    FileManager::defaultManager().write(folder / "StelvaneDownload.k1lL3d", "half an image");
+    TemporaryFolder temporary;
+    environment_.set("TMPDIR", temporary.path().string());
+    auto manager = makeManager();
+    EXPECT_TRUE(downloadPartsIn(folder).empty());
+
+    auto files = std::make_unique<FakeCloud>(token);
+    auto held = FakeCloud::Answer::text("image v2");
+    held.never = true;
+    files->serveFile("/FWKV7482.bin", held);
+    cloud.answer(linkPath, "KV7482", files->link(files->url("/FWKV7482.bin")));
+    DispatchSemaphore done(0);
+    DispatchQueue::global().async([&] {
+        manager->downloadFirmware("KV7482");
+        done.signal();
+    });
+    ASSERT_TRUE(files->waitForRequests(1));
+    EXPECT_EQ(downloadPartsIn(folder).size(), 1u);
+    EXPECT_TRUE(downloadPartsIn(temporary.path()).empty());
+
+    files.reset();  // lets the held answer go
+    ASSERT_TRUE(done.wait(60s));
+    EXPECT_TRUE(downloadPartsIn(folder).empty());
+}
+
 TEST_F(FirmwareManagerTest, AnImageIsTakenOnlyOverHttpsOrThisMachineAndWithTheAnnouncedChecksum) {
     using Answer = FakeCloud::Answer;
     const std::string image = "image v2";
@@ -479,11 +510,13 @@ TEST_F(FirmwareManagerTest, TheResourceFolderIsNamedAfterTheBundleAndKeptWhenItC
     auto manager = makeManager();
     EXPECT_EQ(manager->resourceURL(), home_.path() / "blocker" / "data" / AppConfiguration::applicationIdentifier());
     EXPECT_EQ(console.count("無法創建目錄: "), 1u);
-    // Downloads into it then fail on the file system's own error.
+    // Downloads into it then fail on the file system's own error, as the file cannot be made.
     cloud.answerLink("KV7482", cloud.url("/objects/FWKV7482.bin"));
     cloud.serveFile("/objects/FWKV7482.bin", FakeCloud::Answer::text("image"));
     EXPECT_FALSE(manager->downloadFirmware("KV7482"));
-    EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (filesystem error"));
+    EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (networkError(-3000 filesystem error: "))
+        << console.text();
+    EXPECT_TRUE(console.contains("Not a directory [" + manager->resourceURL().string() + "]")) << console.text();
 }
 
 }  // namespace

@@ -236,7 +236,9 @@ TEST_F(ReleaseNotesRefresh, AnythingButASmallFileInTheCopysPlaceIsReplaced) {
         EXPECT_EQ(manager->downloadReleaseNotes(), !aFolder) << kind.name;
 
         EXPECT_EQ(fs::is_regular_file(fs::symlink_status(copy)), !aFolder) << kind.name;
-        if (!aFolder) EXPECT_EQ(fileIn(*manager, "ReleaseNote.json"), document) << kind.name;
+        if (!aFolder) {
+            EXPECT_EQ(fileIn(*manager, "ReleaseNote.json"), document) << kind.name;
+        }
     }
 }
 
