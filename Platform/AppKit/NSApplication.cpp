@@ -151,7 +151,7 @@ void NSApplication::windowDidOrderOut(NSWindow& window) {
     DispatchQueue::main().async([] { NSApplication::shared().closedWindows_.clear(); });
 }
 
-void NSApplication::windowClosedFromTitleBar(NSWindow& window) {
+void NSApplication::abortModalForWindow(const NSWindow& window) {
     std::shared_ptr<ModalSession> session;
     {
         std::lock_guard lock(sessionsMutex_);

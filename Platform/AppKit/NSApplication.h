@@ -45,6 +45,10 @@ public:
     void stopModal();
     void stopModalWithCode(NSModalResponse code);
     void abortModal();
+    // Ends the innermost run of this window that has not ended yet, also
+    // under other runs still going above it (which go on); nothing when the
+    // window has none. Callable from any thread.
+    void abortModalForWindow(const NSWindow& window);
     // The window of the innermost run still going, or nullptr.
     NSWindow* modalWindow() const;
 
@@ -59,7 +63,6 @@ private:
     void tellDelegate(void (NSApplicationDelegate::*callback)(const Notification&), const char* name);
     void windowDidOrderFront(NSWindow& window);
     void windowDidOrderOut(NSWindow& window);
-    void windowClosedFromTitleBar(NSWindow& window);
     void end(const std::shared_ptr<ModalSession>& session, NSModalResponse response);
     std::shared_ptr<ModalSession> innermostRunLocked(const NSWindow* window) const;
 

@@ -133,6 +133,7 @@ void NSWindow::setApplicationModal(bool modal) {
 }
 
 void NSWindow::closedFromTitleBar() {
+    if (auto delegate = delegate_.lock(); delegate && !delegate->windowShouldClose(*this)) return;
     close();
-    NSApplication::shared().windowClosedFromTitleBar(*this);
+    NSApplication::shared().abortModalForWindow(*this);
 }

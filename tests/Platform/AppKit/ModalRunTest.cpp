@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,48 @@ TEST_F(ModalRunTest, DialogReopenedWhileItsAbortedRunUnwinds) {
     EXPECT_EQ(order, (std::vector<std::string>{"reopened shown", "second run returned", "first run returned"}));
 }
 
+// A dialog whose worker ends its run while another run (an alert, an
+// offer) is on top: the dialog's own run ends, the one on top goes on.
+TEST_F(ModalRunTest, AbortForAWindowEndsItsRunUnderTheRunOnTop) {
+    const std::pair<const char*, void (*)(std::function<void()>)> fromThreads[] = {
+        {"main thread", [](std::function<void()> end) { end(); }},
+        {"worker", [](std::function<void()> end) { DispatchQueue::global().async(std::move(end)); }},
+    };
+    for (const auto& [thread, run] : fromThreads) {
+        SCOPED_TRACE(thread);
+        auto dialog = makeWindow("dialog");
+        auto offer = makeWindow("offer");
+        std::vector<std::string> order;
+        DispatchQueue::main().async([&] {
+            run([&] { app.abortModalForWindow(*dialog); });
+            DispatchQueue::main().asyncAfter(1s, [&] {
+                order.push_back(app.modalWindow() == offer.get() ? "offer still on top" : "offer ended");
+                app.stopModal();
+            });
+            EXPECT_EQ(app.runModalForWindow(*offer), NSModalResponseStop);
+            order.push_back("offer returned");
+            offer->close();
+        });
+        EXPECT_EQ(app.runModalForWindow(*dialog), NSModalResponseAbort);
+        order.push_back("dialog returned");
+        EXPECT_EQ(order, (std::vector<std::string>{"offer still on top", "offer returned", "dialog returned"}));
+        EXPECT_EQ(app.modalWindow(), nullptr);
+        dialog->close();
+    }
+}
+
+TEST_F(ModalRunTest, AbortForAWindowWithoutARunDoesNothing) {
+    auto idle = makeWindow("idle");
+    auto dialog = makeWindow("dialog");
+    DispatchQueue::main().async([&] {
+        app.abortModalForWindow(*idle);
+        EXPECT_EQ(app.modalWindow(), dialog.get());
+        app.stopModalWithCode(7);
+    });
+    EXPECT_EQ(app.runModalForWindow(*dialog), 7);
+    dialog->close();
+}
+
 TEST_F(ModalRunTest, EndingWithNoRunDoesNothing) {
     app.abortModal();
     app.stopModal();
@@ -149,6 +192,35 @@ TEST_F(ModalRunTest, TitleBarCloseEndsTheRunAsAnAbort) {
     EXPECT_EQ(window->widget()->windowModality(), Qt::NonModal);
     EXPECT_EQ(delegate->closes, 1);
     EXPECT_EQ(delegate->window, window.get());
+}
+
+// A delegate that refuses (a dialog while it works) keeps the window open
+// and its run going when the user closes it from the title bar.
+class CloseRefuser : public CloseCounter {
+public:
+    bool windowShouldClose(NSWindow&) override {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+TEST_F(ModalRunTest, TitleBarCloseRefusedByTheDelegateLeavesTheWindowAndItsRun) {
+    auto window = makeWindow("dialog");
+    auto delegate = std::make_shared<CloseRefuser>();
+    window->setDelegate(delegate);
+    DispatchQueue::main().async([&] {
+        window->widget()->close();
+        DispatchQueue::main().asyncAfter(1s, [&] {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(app.modalWindow(), window.get());
+            app.stopModal();
+        });
+    });
+    EXPECT_EQ(app.runModalForWindow(*window), NSModalResponseStop);
+    EXPECT_EQ(delegate->asked, 1);
+    EXPECT_EQ(delegate->closes, 0);
+    window->close();
 }
 
 TEST_F(ModalRunTest, PlainQtLoopServesWorkQueuedFromOtherThreads) {
