@@ -201,7 +201,7 @@ void DiskFormatViewControl::endFormat() {
     DispatchQueue::main().async([weak] {
         if (auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock())) self->showFormatResult();
     });
-    NSApplication::shared().abortModal();
+    if (const auto shown = shownIn.lock()) NSApplication::shared().abortModalForWindow(*shown);
 }
 
 void DiskFormatViewControl::showFormatResult() {

@@ -54,6 +54,8 @@ void MaintenanceDialog::open(MaintenanceDialogKind kind, const std::function<voi
 }
 
 void MaintenanceDialog::close(NSViewController& content) {
-    if (NSWindow* shown = content.window()) shown->close();
-    NSApplication::shared().abortModal();
+    NSWindow* shown = content.window();
+    if (!shown) return;
+    shown->close();
+    NSApplication::shared().abortModalForWindow(*shown);
 }

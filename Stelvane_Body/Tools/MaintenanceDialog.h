@@ -29,6 +29,6 @@ public:
     // and runs the window application-modally; returns when the run has
     // ended. A storyboard without such a window scene shows nothing.
     static void open(MaintenanceDialogKind kind, const std::function<void(NSViewController&)>& prepare = {});
-    // Closes the content's window and aborts the application's modal run.
+    // Closes the content's window and aborts its modal run, not another on top of it.
     static void close(NSViewController& content);
 };

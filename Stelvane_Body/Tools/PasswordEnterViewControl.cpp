@@ -410,10 +410,10 @@ void PasswordEnterViewControl::showUnlockSucceeded(const std::string& password) 
 
 void PasswordEnterViewControl::closeUnlockDialog() {
     closed = true;
-    if (NSWindow* shown = window()) {
-        if (shown->isVisible()) shown->close();
-    }
-    NSApplication::shared().abortModal();
+    NSWindow* shown = window();
+    if (!shown) return;
+    if (shown->isVisible()) shown->close();
+    NSApplication::shared().abortModalForWindow(*shown);
 }
 
 void PasswordEnterViewControl::showWaitingForStorage() {

@@ -152,7 +152,7 @@ void Redetection::showAsyncFindResult(int result, const Owner& owner) {
         if (!window || !window->isVisible()) continue;
         if (!isOwnersWindow(window, owner)) continue;  // a dialog opened later is not this run's
         window->close();
-        NSApplication::shared().abortModal();
+        NSApplication::shared().abortModalForWindow(*window);
         window.reset();
         Clock::shared().sleepFor(kReopenPause);
         MaintenanceDialog::state(kind) = static_cast<std::uint8_t>(result);

@@ -104,6 +104,24 @@ TEST_F(DiskFormatDialogTest, AFormatEmptiesTheVolumeTheCameraComesBackAndTheDial
                             [](const DiskDriver_Parameter& r) { return r.isFormatBlock.value_or(false); }));
 }
 
+// The update offer comes up over the busy dialog: the format's end ends the
+// dialog's own run, and the offer stays up until it is answered.
+TEST_F(DiskFormatDialogTest, TheFormatsEndEndsItsOwnRunUnderAModalOnTop) {
+    plugRegistered("QXRKEV");
+    lastUnlockPassword().set("Velmora1");
+    currentCmdDic().set(commandsOf(firmware()));
+    diskFormatState = kDialogReady;
+    bool offerUpAfterResult = false;
+    whenModal([&] {
+        shownDialog()->buttonOK->click();
+        offerUpAfterResult = runOfferOnTopUntil([] { return diskFormatState != kDialogReady; });
+    });
+    DiskFormatDialogOpener::shared().open(std::nullopt);
+    EXPECT_EQ(diskFormatState, kDialogDone);
+    EXPECT_TRUE(offerUpAfterResult);
+    EXPECT_EQ(modalWindow(), nullptr);
+}
+
 TEST_F(DiskFormatDialogTest, AFormatTheCameraRefusesEndsInFail) {
     struct Case {
         const char* name;

@@ -12,6 +12,8 @@
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 #include "tests/fixtures/QtAppFixture.h"
 
+#include <QWidget>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -69,6 +71,29 @@ protected:
     // Runs `step` on the main queue once the innermost modal run serves it.
     static void whenModal(std::function<void()> step) { DispatchQueue::main().async(std::move(step)); }
     static NSWindow* modalWindow() { return NSApplication::shared().modalWindow(); }
+    // From within a dialog's run: runs another window modally on top of it
+    // (as the update offer comes up over a dialog) until `until` holds, then
+    // answers it. Gives whether its run was still going then.
+    static bool runOfferOnTopUntil(std::function<bool()> until) {
+        auto offer = std::make_shared<NSWindow>();
+        offer->setContentView(new QWidget);
+        auto answered = std::make_shared<bool>(false);
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [until = std::move(until), answered, window = offer.get(), again = std::weak_ptr(answer)] {
+            const auto next = again.lock();
+            if (!next) return;  // the offer's run was ended by someone else
+            if (!until()) return DispatchQueue::main().asyncAfter(std::chrono::seconds(1), *next);
+            *answered = true;
+            NSApplication::shared().abortModalForWindow(*window);
+        };
+        DispatchQueue::main().async(*answer);
+        NSApplication::shared().runModalForWindow(*offer);
+        offer->close();
+        // Ended by another: the run left going below is ended a minute on, so
+        // that the fault fails the test instead of hanging it.
+        if (!*answered) DispatchQueue::main().asyncAfter(std::chrono::minutes(1), [] { NSApplication::shared().abortModal(); });
+        return *answered;
+    }
     // A capture of every log channel, for tests that no secret reaches any.
     static std::vector<std::unique_ptr<LogCapture>> everyLogSink() {
         std::vector<std::unique_ptr<LogCapture>> all;

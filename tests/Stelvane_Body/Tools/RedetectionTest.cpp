@@ -154,6 +154,38 @@ TEST_F(RedetectionTest, OnlyTheFirstVisibleDialogInTheOrderIsReopenedByARunOfNoO
     EXPECT_EQ(MaintenanceDialog::state(MaintenanceDialogKind::fwUpgrade), kDialogReady);
 }
 
+// Another modal run on top (the update offer) when the camera is found: the
+// busy dialog's own run ends, as does that of the dialog reopened with the
+// result (closed by its OK); the offer stays up until it is answered.
+TEST_F(RedetectionTest, TheResultEndsTheDialogsOwnRunsAndLeavesAModalOnTopRunning) {
+    plugRegistered("QXRKEV");
+    currentUID().set(firmware().profile().uid);
+    bool offerUpAfterResult = false;
+    whenModal([&] {
+        Redetection::AsyncFind(ownerNow());
+        offerUpAfterResult = runOfferOnTopUntil([] { return loads().size() == 2; });
+    });
+    openReady(MaintenanceDialogKind::resetAll);
+    MainLoop::runUntilIdle();
+    ASSERT_EQ(loads().size(), 2u);
+    EXPECT_EQ(loads()[1].state, Redetection::kFound);
+    EXPECT_TRUE(offerUpAfterResult);
+    EXPECT_FALSE(MaintenanceDialog::window(MaintenanceDialogKind::resetAll)->isVisible());
+    EXPECT_EQ(modalWindow(), nullptr);
+}
+
+TEST_F(RedetectionTest, ADialogClosedUnderAModalOnTopEndsItsOwnRunOnly) {
+    bool offerUpAfterClose = false;
+    whenModal([&] {
+        whenModal([dialog = modalWindow()->contentViewController()] { MaintenanceDialog::close(*dialog); });
+        offerUpAfterClose = runOfferOnTopUntil(
+            [] { return !MaintenanceDialog::window(MaintenanceDialogKind::resetAll)->isVisible(); });
+    });
+    openReady(MaintenanceDialogKind::resetAll);
+    EXPECT_TRUE(offerUpAfterClose);
+    EXPECT_EQ(modalWindow(), nullptr);
+}
+
 // The first run belongs to a dialog that has closed; a second dialog starts
 // its own run while the first still ticks. The first stops and reaches no dialog.
 TEST_F(RedetectionTest, ANewRunCancelsTheEarlierOneWhoseResultNeverReachesTheNewDialog) {
