@@ -153,7 +153,7 @@ void FWUpgradeViewController::viewDidAppear() { window()->setTitle(""); }
 void FWUpgradeViewController::buttonOK_Click() {
     const std::uint8_t state = fwUpgradeState;
     if (state == kDialogDone || state == kDialogFailed) {
-        Log::console(std::to_string(PlugInDeviceCnt().copy()));
+        Log::line(std::to_string(PlugInDeviceCnt().copy()));
         return MaintenanceDialog::close(*this);
     }
     if (state != kDialogReady) return;
@@ -178,7 +178,7 @@ void FWUpgradeViewController::upgradeFirmware() {
 
 int FWUpgradeViewController::upgradeSteps() {
     const int index = selectedDeviceIndex;
-    Log::console(std::to_string(index));
+    Log::line(std::to_string(index));
     const auto entries = trDevice().copy();
     if (index < 0 || index >= static_cast<int>(entries.size())) return kNoCamera;
     Target target{.key = entries[index].key(), .deviceIndex = entries[index].index};
@@ -204,9 +204,9 @@ int FWUpgradeViewController::ordinaryOrOldFirmwarePath(const Target& target) {
     const ServiceHold hold{target.oldFirmware ? findDriverServiceAtIndex(target.deviceIndex)
                                               : CameraSettingWrites::findCameraService(target.uid)};
     if (!target.oldFirmware && !hold.service) return kNoService;
-    Log::console(currentUID().get());
+    Log::line(currentUID().get());
     if (!isSuccessCopyFwBinFileToDevice(target.model, cameraVolumePath(target, hold.service))) return kCopyFailed;
-    Log::console("Reboot begin");
+    Log::line("Reboot begin");
     if (!sendUpgradeCommand(hold.service)) return kUpgradeCommandFailed;
     Clock::shared().sleepFor(10s);
     startRedetection();
@@ -379,8 +379,8 @@ void FWUpgradeViewController::finishWith(int code) {
 
 void FWUpgradeViewController::logResult() const {
     const int code = upgradeResult;
-    Log::console("upgradeResult = " + std::to_string(code));
-    Log::console("upgrade UID = " + currentUID().get() + ", upgradeResult = " + std::to_string(code));
+    Log::line("upgradeResult = " + std::to_string(code));
+    Log::line("upgrade UID = " + currentUID().get() + ", upgradeResult = " + std::to_string(code));
 }
 
 void FWUpgradeViewController::finishUpgrade() {

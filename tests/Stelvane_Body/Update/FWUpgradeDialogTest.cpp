@@ -147,8 +147,12 @@ TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVers
     const auto camera = plugUpgradable();
     const std::string image = CameraFlasher::image(kProfile, "2.0.1");
     serveImage(image, md5(image));
+    const LogCapture console(LogChannel::Console);
 
     const SeenUpgrade seen = upgradeAndLook(10min);
+    for (const std::string& line : console.entries()) EXPECT_TRUE(line.ends_with('\n')) << line;
+    EXPECT_EQ(console.count("Reboot begin\n"), 1u);
+    EXPECT_EQ(console.count("upgradeResult = 1\n"), 2u);
     EXPECT_EQ(asked.question, "Latest FW Ver: 2.0\nDo you want to upgrade now?");
     EXPECT_TRUE(asked.cancelShown);
     EXPECT_EQ(busy.question, "Downloading...");
