@@ -38,6 +38,7 @@ struct CameraFlasher::State : std::enable_shared_from_this<State> {
     std::filesystem::path volume;
     std::function<void()> restart;
     Status status = Status::idle;
+    Duration flashTime = kFlashTime;
     int run = 0;
 };
 
@@ -103,7 +104,7 @@ VendorAnswer CameraFlasher::State::flash(const std::string& found) {
     }
     status = Status::flashing;
     pendingVersion = found;
-    Clock::shared().scheduleAfter(kFlashTime, [weak = weak_from_this(), run = ++run] {
+    Clock::shared().scheduleAfter(flashTime, [weak = weak_from_this(), run = ++run] {
         if (auto state = weak.lock()) state->finish(run);
     });
     return {};
@@ -131,6 +132,11 @@ void CameraFlasher::setVolume(std::filesystem::path volume) {
 void CameraFlasher::setRestart(std::function<void()> restart) {
     std::lock_guard lock(state_->mutex);
     state_->restart = std::move(restart);
+}
+
+void CameraFlasher::setFlashTime(Duration time) {
+    std::lock_guard lock(state_->mutex);
+    state_->flashTime = time;
 }
 
 void CameraFlasher::unplugged() {

@@ -42,6 +42,9 @@ public:
     // call it after the reboot has its handler.
     void answer(CommandSetResponder& commands);
     void setVolume(std::filesystem::path volume);
+    // How long the next flashes take: kFlashTime unless set (a quicker
+    // camera is back before the host's pause has passed).
+    void setFlashTime(Duration time);
     // What the camera does when a flash is done.
     void setRestart(std::function<void()> restart);
     // The camera left the bus by another cause: a running flash is lost.

@@ -207,9 +207,10 @@ int FWUpgradeViewController::ordinaryOrOldFirmwarePath(const Target& target) {
     Log::line(currentUID().get());
     if (!isSuccessCopyFwBinFileToDevice(target.model, cameraVolumePath(target, hold.service))) return kCopyFailed;
     Log::line("Reboot begin");
+    const std::uint64_t sentTo = registryEntryID(hold.service);
     if (!sendUpgradeCommand(hold.service)) return kUpgradeCommandFailed;
     Clock::shared().sleepFor(10s);
-    startRedetection();
+    startRedetection(sentTo);
     return kStarted;
 }
 
@@ -247,17 +248,18 @@ void FWUpgradeViewController::afterUnlock(const Target& target, bool found, io_s
 void FWUpgradeViewController::afterHiding(bool found, io_service_t service) {
     const ServiceHold hold{service};
     if (!found) return finishWith(kNotBackAfterHiding);
+    const std::uint64_t sentTo = registryEntryID(service);
     if (!sendUpgradeCommand(service)) return finishWith(kEncryptedUpgradeCommandFailed);
-    startRedetection();
+    startRedetection(sentTo);
     finishWith(kStarted);
 }
 
 // The re-detection may start only once the camera has left to flash: while
 // it is still on the bus it would be "found" at once.
-void FWUpgradeViewController::startRedetection() {
+void FWUpgradeViewController::startRedetection(std::uint64_t sentTo) {
     auto self = std::static_pointer_cast<FWUpgradeViewController>(shared_from_this());
     Redetection::Owner owner = shownIn;
-    if (!waitUntilGone()) {
+    if (!waitUntilGone(sentTo)) {
         Log::line("the camera never left to flash its firmware");
         DispatchQueue::main().async([owner] { Redetection::showAsyncFindResult(Redetection::kTimedOut, owner); });
         return;
@@ -273,8 +275,10 @@ std::string FWUpgradeViewController::countdownText(int tick) {
 }
 
 // Polls once a second, for as long as the re-detection would, for the moment
-// no driver service names the camera any more.
-bool FWUpgradeViewController::waitUntilGone() {
+// the driver service that names the camera is no longer the one the upgrade
+// command went to: it has left, or has already left and come back (a quick
+// flash, within the pause after the command).
+bool FWUpgradeViewController::waitUntilGone(std::uint64_t sentTo) {
     const std::string uid = currentUID().get();
     for (int poll = 0; poll < Redetection::kLastTick; ++poll) {
         {
@@ -282,10 +286,16 @@ bool FWUpgradeViewController::waitUntilGone() {
             USBWatcherHandler::shared()->service = 0;
         }
         const ServiceHold hold{CameraSettingWrites::findCameraService(uid)};
-        if (!hold.service) return true;
+        if (!hold.service || registryEntryID(hold.service) != sentTo) return true;
         Clock::shared().sleepFor(1s);
     }
     return false;
+}
+
+std::uint64_t FWUpgradeViewController::registryEntryID(io_service_t service) {
+    std::uint64_t id = 0;
+    if (service) IORegistryEntryGetRegistryEntryID(service, &id);
+    return id;
 }
 
 void FWUpgradeViewController::waitForReenumeration(Continuation continuation) {

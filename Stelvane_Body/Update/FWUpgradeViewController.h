@@ -5,6 +5,7 @@
 #include "Stelvane_Body/Tools/SharedValue.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,8 +88,9 @@ private:
     void logResult() const;
     static bool cameraRunsLatestFirmware();
     void finishWith(int code);
-    void startRedetection();
-    bool waitUntilGone();
+    void startRedetection(std::uint64_t sentTo);
+    bool waitUntilGone(std::uint64_t sentTo);
+    static std::uint64_t registryEntryID(io_service_t service);
     void waitForReenumeration(Continuation continuation);
     bool isSuccessCopyFwBinFileToDevice(const std::string& model, const std::string& volume);
     std::string cameraVolumePath(const Target& target, io_service_t service) const;

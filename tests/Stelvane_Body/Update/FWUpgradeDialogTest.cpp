@@ -171,6 +171,18 @@ TEST_F(FWUpgradeDialogTest, TheCameraFlashesTheCloudImageAndComesBackWithItsVers
     EXPECT_EQ(FileManager::defaultManager().contents(host.volumeFolder(*camera) / "FWKV7426.bin"), image);
 }
 
+// Flashed and back on the bus within the pause after the upgrade command:
+// the camera has left and come back, and the upgrade succeeded.
+TEST_F(FWUpgradeDialogTest, ACameraBackWithinThePauseAfterTheCommandEndsInSuccess) {
+    plugUpgradable();
+    firmware().flasher().setFlashTime(5s);  // back 5 s + the re-enumeration later, within the 10 s pause
+    serveImageOf(kProfile, "2.0.1");
+    const SeenUpgrade seen = upgradeAndLook(10min);
+    EXPECT_EQ(seen.question, "Success");
+    EXPECT_EQ(seen.state, kDialogDone);
+    EXPECT_EQ(firmware().flasher().version(), "2.0.1");
+}
+
 TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware) {
     const auto camera = plugUpgradable();
     const std::string image = CameraFlasher::image(kProfile, "2.0.1");
