@@ -150,7 +150,7 @@ function(stelvane_tests)
 endfunction()
 
 function(stelvane_benchmarks)
-  if(NOT benchmark_FOUND)
+  if(NOT benchmark_FOUND OR NOT STELVANE_BENCHMARKS)
     return()
   endif()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/*.cpp)
