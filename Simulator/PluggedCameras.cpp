@@ -73,13 +73,6 @@ void PluggedCameras::connect(const Plugged& plugged) {
     });
 }
 
-std::optional<PluggedCameras::Plugged> PluggedCameras::find(const std::string& uid) const {
-    std::lock_guard lock(mutex_);
-    auto found = std::ranges::find(plugged_, uid, &Plugged::uid);
-    if (found == plugged_.end()) return std::nullopt;
-    return *found;
-}
-
 bool PluggedCameras::unplug(const std::string& uid) {
     std::shared_ptr<VirtualCamera> camera;
     {
@@ -94,10 +87,16 @@ bool PluggedCameras::unplug(const std::string& uid) {
     return true;
 }
 
+std::shared_ptr<VirtualCamera> PluggedCameras::camera(const std::string& uid) const {
+    std::lock_guard lock(mutex_);
+    auto found = std::ranges::find(plugged_, uid, &Plugged::uid);
+    return found == plugged_.end() ? nullptr : found->camera;
+}
+
 bool PluggedCameras::setMuted(const std::string& uid, bool muted) {
-    const auto plugged = find(uid);
-    if (plugged) plugged->camera->setMuted(muted);
-    return plugged.has_value();
+    const auto plugged = camera(uid);
+    if (plugged) plugged->setMuted(muted);
+    return plugged != nullptr;
 }
 
 std::string PluggedCameras::listing() const {

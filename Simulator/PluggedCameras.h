@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +46,8 @@ public:
     std::string listing() const;
 
     std::vector<std::shared_ptr<CameraFirmware>> firmwares() const;
+    // The plugged camera of the unique id, or null.
+    std::shared_ptr<VirtualCamera> camera(const std::string& uid) const;
     CameraReEnumerator& reEnumerator() { return *reEnumerator_; }
     // The person's action on each camera in webcam mode that brings it back as a disk.
     void recoverFromWebcamMode();
@@ -61,7 +62,6 @@ private:
 
     static Plugged make(const SimulatedHostOptions::Camera& camera);
     void connect(const Plugged& plugged);
-    std::optional<Plugged> find(const std::string& uid) const;
     HostControlServer::Answer answer(const std::string& request);
 
     SimulatedHost& host_;
