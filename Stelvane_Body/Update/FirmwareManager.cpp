@@ -377,24 +377,26 @@ bool FirmwareManager::isAtLeast(std::string_view currentVersion, std::string_vie
     return compareNumerically(join(current), join(latest)) >= 0;
 }
 
-bool FirmwareManager::downloadFirmware(const std::string& model) {
+std::optional<FirmwareImage> FirmwareManager::downloadFirmware(const std::string& model) {
     const auto fileName = QXRModels::firmwareFileNameByModel(model);
     if (!fileName) {
         Log::line("[downloadFirmware(model:)] " + model + "'s firmware filename not found");
-        return false;
+        return std::nullopt;
     }
     if (!downloadFile("firmware", std::string(firmwareFolder) + *fileName, model, resourceURL_ / *fileName,
                       Checksum::required)) {
         Log::line("[downloadFirmware(model:)] download failed");
-        return false;
+        return std::nullopt;
     }
+    FirmwareImage image{.folder = resourceURL_, .fileName = *fileName};
     if (const auto extra = QXRModels::extraFirmwareFileByModel(model)) {
-        const std::string name(*extra);
-        const bool fetched = downloadFile("firmware", std::string(firmwareFolder) + name, model, resourceURL_ / name,
-                                          Checksum::required);
-        Log::line("[downloadFirmware(model:)] " + name + " download " + (fetched ? "success" : "failed"));
+        image.extraFileName = std::string(*extra);
+        const bool fetched = downloadFile("firmware", std::string(firmwareFolder) + *image.extraFileName, model,
+                                          resourceURL_ / *image.extraFileName, Checksum::required);
+        Log::line("[downloadFirmware(model:)] " + *image.extraFileName + " download " +
+                  (fetched ? "success" : "failed"));
     }
-    return true;
+    return image;
 }
 
 std::string FirmwareManager::displayVersion(std::string_view version) {

@@ -5,6 +5,7 @@
 #include "Platform/Network/URLSession.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "Stelvane_Body/Update/CommonError.h"
+#include "Stelvane_Body/Update/FirmwareImage.h"
 #include "Stelvane_Body/Update/RequestRecord.h"
 #include "Stelvane_Body/Update/VersionResponse.h"
 
@@ -101,7 +102,9 @@ public:
     bool isLatest(const std::string& model, const std::string& currentVersion);
     // Whether a version is the newest one or later; any version is when the newest is "".
     static bool isAtLeast(std::string_view currentVersion, std::string_view newest);
-    bool downloadFirmware(const std::string& model);
+    // The model's image fetched into the resource folder; none when the main
+    // image could not be (a second file that fails is only logged).
+    std::optional<FirmwareImage> downloadFirmware(const std::string& model);
     static std::string displayVersion(std::string_view version);
 
     // The release-notes document "ReleaseNote.json" of the resource folder:

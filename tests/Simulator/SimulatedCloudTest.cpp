@@ -46,9 +46,9 @@ TEST_F(SimulatedCloudTest, OffersEachModelsNewestVersion) {
 // which the client compares.
 TEST_F(SimulatedCloudTest, TheClientDownloadsTheImagesACameraFlashes) {
     const auto manager = client();
-    EXPECT_TRUE(onWorker([&] { return manager->downloadFirmware("KV7488"); }));
+    EXPECT_TRUE(onWorker([&] { return manager->downloadFirmware("KV7488").has_value(); }));
     EXPECT_EQ(fileIn(*manager, "FWKV7488.bin"), CameraFlasher::image("KV7488", "1.1.0"));
-    EXPECT_TRUE(onWorker([&] { return manager->downloadFirmware("KV7452"); }));
+    EXPECT_TRUE(onWorker([&] { return manager->downloadFirmware("KV7452").has_value(); }));
     EXPECT_EQ(fileIn(*manager, "FWKV7452.bin"), CameraFlasher::image("KV7452", "3.0.2"));
     EXPECT_FALSE(fileIn(*manager, "QX51207B.bin").empty());
 }
@@ -73,7 +73,7 @@ TEST_F(SimulatedCloudTest, TheClientDownloadsTheReleaseNotesOfTheOfferedVersions
 TEST_F(SimulatedCloudTest, RefusesAnotherToken) {
     const auto manager = client("another-token");
     EXPECT_EQ(onWorker([&] { return manager->newestVersion("KV7488"); }), "");
-    EXPECT_FALSE(onWorker([&] { return manager->downloadFirmware("KV7488"); }));
+    EXPECT_FALSE(onWorker([&] { return manager->downloadFirmware("KV7488").has_value(); }));
 }
 
 }  // namespace

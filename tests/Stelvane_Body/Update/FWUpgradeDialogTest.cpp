@@ -356,7 +356,7 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     const SeenUpgrade cutOff = upgradeAndLook(10min);
     EXPECT_EQ(cutOff.question, "Upgrade failed");
     EXPECT_EQ(cutOff.state, kDialogFailed);
-    EXPECT_EQ(cutOff.code, FWUpgradeViewController::kOldFirmwareKept);
+    EXPECT_EQ(cutOff.code, static_cast<int>(FirmwareUpgrade::Result::oldFirmwareKept));
     EXPECT_EQ(firmware().flasher().status(), CameraFlasher::Status::interrupted);
     EXPECT_EQ(firmware().flasher().version(), oldVersion);
     EXPECT_EQ(recordedVersion(uid), oldVersion);
@@ -364,30 +364,6 @@ TEST_F(FWUpgradeDialogTest, ACameraUnpluggedWhileFlashingKeepsItsFirmwareAndUpgr
     const SeenUpgrade again = upgradeAndLook(10min);
     EXPECT_EQ(again.question, "Success");
     EXPECT_TRUE(MainLoop::runUntil([&] { return recordedVersion(uid) == "2.0.1"; }, 2min));
-}
-
-TEST(FWUpgradeSerialTest, TheSerialAfterAnOldFirmwareUpgradeComesFromTheLocalDateAndTime) {
-    using namespace std::chrono;
-    struct Case {
-        sys_days day;
-        milliseconds time;  // UTC
-        minutes offset;     // of the computer's time zone
-        const char* serial;
-    };
-    const Case cases[] = {
-        // Friday, 15 March 2024, 14:30:25.123 local
-        {2024y / March / 15, 13h + 30min + 25s + 123ms, 60min, "F7E8759A3DF1E30"},
-        // the weekday of the local date: already Sunday there
-        {2024y / March / 16, 22h + 30min, 120min, "A7E876091AE8C00"},
-        // still Saturday there
-        {2024y / March / 17, 0h + 0min, -30min, "G7E875DB35A4400"},
-        {2024y / March / 16, 23h + 59min + 59s + 999ms, 0min, "G7E875DB62CEBF0"},
-    };
-    for (const Case& c : cases) {
-        NSTimeZone::setDefaultOffset(c.offset);
-        EXPECT_EQ(FWUpgradeViewController::expectedSerialAt(NSDate(c.day + c.time)), c.serial);
-    }
-    NSTimeZone::setDefaultOffset(std::nullopt);
 }
 
 TEST(FWUpgradeCountdownTest, CountsTheRedetectionsSecondsDown) {

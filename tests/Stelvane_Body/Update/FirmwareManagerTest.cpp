@@ -43,8 +43,11 @@ TEST_F(FirmwareManagerTest, AFileIsFetchedByLinkThenByAPlainGetIntoTheResourceFo
     cloud.serveFile("/objects/FWKV7482.bin", FakeCloud::Answer::text("image v1"));
     auto manager = makeManager();
 
-    ASSERT_TRUE(manager->downloadFirmware("KV7482"));
+    const auto fetched = manager->downloadFirmware("KV7482");
 
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->path(), manager->resourceURL() / "FWKV7482.bin");
+    EXPECT_EQ(fetched->extraFileName, std::nullopt);
     EXPECT_EQ(fileIn(*manager, "FWKV7482.bin"), "image v1");
     const auto requests = cloud.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -365,7 +368,10 @@ TEST_F(FirmwareManagerTest, TheSecondImageOfKV7452DoesNotDecideTheResult) {
         configuration.settings.cloudServiceToken = token;
         auto manager = FirmwareManager::create(configuration);
 
-        ASSERT_TRUE(manager->downloadFirmware("KV7452"));
+        const auto fetched = manager->downloadFirmware("KV7452");
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->fileName, "FWKV7452.bin");
+        EXPECT_EQ(fetched->extraFileName, "QX51207B.bin");
 
         std::vector<JSON> links;
         for (const auto& request : kvCloud.requests(linkPath)) links.push_back(request.json());
@@ -399,7 +405,7 @@ TEST_F(FirmwareManagerTest, ADownloadReplacesTheOldFileOnlyWhenItArrivesWhole) {
                            Row{FakeCloud::Answer::text(""), false, first},
                            Row{FakeCloud::Answer::text("image v2"), true, "image v2"}}) {
         cloud.serveFile("/objects/FWKV7482.bin", row.answer);
-        EXPECT_EQ(manager->downloadFirmware("KV7482"), row.stored);
+        EXPECT_EQ(manager->downloadFirmware("KV7482").has_value(), row.stored);
         EXPECT_EQ(fileIn(*manager, "FWKV7482.bin"), row.contents);
         EXPECT_EQ(std::distance(fs::directory_iterator(manager->resourceURL()), fs::directory_iterator()), 1);
     }
@@ -469,7 +475,7 @@ TEST_F(FirmwareManagerTest, AnImageIsTakenOnlyOverHttpsOrThisMachineAndWithTheAn
                            Row{"checksum one digit short", link(here, md5.substr(1)), false}}) {
         std::ofstream(manager->resourceURL() / "FWKV7482.bin", std::ios::binary) << "image v1";
         cloud.answer(linkPath, "KV7482", row.link);
-        EXPECT_EQ(manager->downloadFirmware("KV7482"), row.stored) << row.name;
+        EXPECT_EQ(manager->downloadFirmware("KV7482").has_value(), row.stored) << row.name;
         EXPECT_EQ(fileIn(*manager, "FWKV7482.bin"), row.stored ? image : "image v1") << row.name;
     }
     EXPECT_TRUE(console.contains("[downloadFile(tag:path:model:saveTo:)] failed. (checksumMismatch)\n"));
