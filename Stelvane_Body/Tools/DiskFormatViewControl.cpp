@@ -86,14 +86,18 @@ void DiskFormatViewControl::viewDidAppear() { window()->setTitle(""); }
 
 void DiskFormatViewControl::buttonOK_Click() {
     fastFormatCheckbox->setEnabled(false);
-    const std::uint8_t state = diskFormatState;
-    if (state == kDialogDone || state == kDialogFailed) return MaintenanceDialog::close(*this);
-    if (state != kDialogReady) return;
-    formatResult = 0;
-    MaintenanceDialogLayout::showBusy(parts());
-    if (NSWindow* shown = window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
     auto self = std::static_pointer_cast<DiskFormatViewControl>(shared_from_this());
-    DispatchQueue::global().async([self] { self->formatDisk(); });
+    MaintenanceDialog::runOnOK(
+        *this, MaintenanceDialogKind::diskFormat,
+        [this] {
+            formatResult = 0;
+            MaintenanceDialogLayout::showBusy(parts());
+        },
+        [self](std::weak_ptr<NSWindow> shown) {
+            self->shownIn = std::move(shown);
+            self->formatDisk();
+        },
+        QoS::default_);
 }
 
 void DiskFormatViewControl::buttonCancel_Click() { MaintenanceDialog::close(*this); }

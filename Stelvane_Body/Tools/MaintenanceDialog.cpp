@@ -59,3 +59,15 @@ void MaintenanceDialog::close(NSViewController& content) {
     shown->close();
     NSApplication::shared().abortModalForWindow(*shown);
 }
+
+void MaintenanceDialog::runOnOK(NSViewController& content, MaintenanceDialogKind kind,
+                                const std::function<void()>& showBusy,
+                                std::function<void(std::weak_ptr<NSWindow> shownIn)> work, QoS qos) {
+    const std::uint8_t current = state(kind);
+    if (current == kDialogDone || current == kDialogFailed) return close(content);
+    if (current != kDialogReady) return;
+    showBusy();
+    std::weak_ptr<NSWindow> shownIn;
+    if (NSWindow* shown = content.window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
+    DispatchQueue::global(qos).async([work = std::move(work), shownIn] { work(shownIn); });
+}

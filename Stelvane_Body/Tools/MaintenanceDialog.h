@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/DispatchQueue.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -31,4 +33,9 @@ public:
     static void open(MaintenanceDialogKind kind, const std::function<void(NSViewController&)>& prepare = {});
     // Closes the content's window and aborts its modal run, not another on top of it.
     static void close(NSViewController& content);
+    // The OK click: closes a dialog whose run has ended, ignores one that is
+    // not ready, and otherwise shows it busy and starts `work` on a worker,
+    // handing it the window OK was pressed in (the re-detection's owner).
+    static void runOnOK(NSViewController& content, MaintenanceDialogKind kind, const std::function<void()>& showBusy,
+                        std::function<void(std::weak_ptr<NSWindow> shownIn)> work, QoS qos = QoS::background);
 };

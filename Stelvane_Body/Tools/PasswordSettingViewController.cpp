@@ -275,11 +275,17 @@ void PasswordSettingViewController::togglePasswordVisibility(Row& row) {
 }
 
 void PasswordSettingViewController::buttonOK_Click() {
-    if (passwordSettingState == kDialogDone || passwordSettingState == kDialogFailed) return MaintenanceDialog::close(*this);
-    if (passwordSettingState != kDialogReady || passwordSettingMode > 2) return;
-    std::string current = original.secure->stringValue();
-    std::string next = newRow.secure->stringValue();
-    std::string confirmation = confirm.secure->stringValue();
+    if (passwordSettingState == kDialogReady && passwordSettingMode > 2) return;
+    auto self = std::static_pointer_cast<PasswordSettingViewController>(shared_from_this());
+    MaintenanceDialog::runOnOK(
+        *this, MaintenanceDialogKind::passwordSetting, [this] { showPasswordSettingBusy(); },
+        [self, current = original.secure->stringValue(), next = newRow.secure->stringValue(),
+         confirmation = confirm.secure->stringValue()](std::weak_ptr<NSWindow>) {
+            self->runPasswordSetting(current, next, confirmation);
+        });
+}
+
+void PasswordSettingViewController::showPasswordSettingBusy() {
     passwordErrorStatus = PasswordErrorStatus::OTHER_ERR;
     passwordSettingResult = 0;
     passwordSettingInfoText->setText(qs(Msg::text("Please wait...")));
@@ -292,11 +298,6 @@ void PasswordSettingViewController::buttonOK_Click() {
     buttonCancel->setEnabled(false);
     passwordForgotLabel->setEnabled(false);
     NSClickGestureRecognizer::removeGestureRecognizer(*passwordForgotLabel, *forgotPasswordEvent);
-    DispatchQueue::global(QoS::background)
-        .async([self = std::static_pointer_cast<PasswordSettingViewController>(shared_from_this()),
-                current = std::move(current), next = std::move(next), confirmation = std::move(confirmation)] {
-            self->runPasswordSetting(current, next, confirmation);
-        });
 }
 
 void PasswordSettingViewController::buttonCancel_Click() { MaintenanceDialog::close(*this); }

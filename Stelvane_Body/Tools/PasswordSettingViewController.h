@@ -81,6 +81,7 @@ private:
     void showLockOut();
     void attachForgotLink();
 
+    void showPasswordSettingBusy();
     void runPasswordSetting(std::string current, std::string next, std::string confirmation);
     int passwordSetting(const std::string& current, const std::string& next, const std::string& confirmation);
     int changePassword(const std::string& current, const std::string& next);

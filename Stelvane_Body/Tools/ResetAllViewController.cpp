@@ -5,7 +5,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
@@ -101,14 +101,17 @@ void ResetAllViewController::viewDidAppear() { window()->setTitle(""); }
 
 void ResetAllViewController::buttonOK_Click() {
     fastFormatCheckbox->setEnabled(false);
-    const std::uint8_t state = resetAllState;
-    if (state == kDialogDone || state == kDialogFailed) return MaintenanceDialog::close(*this);
-    if (state != kDialogReady) return;
-    resetAllResult = 0;
-    MaintenanceDialogLayout::showBusy(parts());
-    if (NSWindow* shown = window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
     auto self = std::static_pointer_cast<ResetAllViewController>(shared_from_this());
-    DispatchQueue::global(QoS::background).async([self] { self->runResetAll(); });
+    MaintenanceDialog::runOnOK(
+        *this, MaintenanceDialogKind::resetAll,
+        [this] {
+            resetAllResult = 0;
+            MaintenanceDialogLayout::showBusy(parts());
+        },
+        [self](std::weak_ptr<NSWindow> shown) {
+            self->shownIn = std::move(shown);
+            self->runResetAll();
+        });
 }
 
 void ResetAllViewController::buttonCancel_Click() { MaintenanceDialog::close(*this); }
@@ -137,12 +140,9 @@ int ResetAllViewController::resetAllSteps() {
     currentUID().set(*fields.UID);
     Log::line("resetAll UID = " + *fields.UID);
 
-    const io_service_t service = deviceInfoManager().findDriverService(*fields.UID);
-    if (!service) return -10;
-    struct Release {
-        io_service_t service;
-        ~Release() { IOObjectRelease(service); }
-    } release{service};
+    const DriverService found = DriverService::find(*fields.UID);
+    if (!found) return -10;
+    const io_service_t service = found.get();
     setFormatBlock(key, true);
     const auto resetAll = commands.find("QXR_RESETALL");
     const bool erased = resetAll != commands.end() && NvUSBcmd::writeBytes(service, resetAll->second, {1});
@@ -185,16 +185,12 @@ void ResetAllViewController::waitResetAllFormatFinish(const std::function<void(b
     for (int counter = 1;; ++counter) {
         Clock::shared().sleepFor(kPollCycle);
         if (counter == kLastPoll) return completion(false);
-        const io_service_t service = deviceInfoManager().findDriverService(currentUID().get());
+        const DriverService service = DriverService::find(currentUID().get());
         const CommandDictionary commands = currentCmdDic().get();
         const auto format = commands.find("QXR_FORMAT_1");
-        if (!service || format == commands.end()) {
-            if (service) IOObjectRelease(service);
-            continue;
-        }
+        if (!service || format == commands.end()) continue;
         std::uint8_t answer[40] = {};
-        readCommand(service, format->second, answer, sizeof answer);
-        IOObjectRelease(service);
+        readCommand(service.get(), format->second, answer, sizeof answer);
         Clock::shared().sleepFor(kAfterCommand);
         if (answer[0] == kFinished) return completion(true);
         Log::line("format result = " + std::to_string(answer[0]));

@@ -5,16 +5,14 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
-#include "Stelvane_Body/Tools/PasswordCheck.h"
 #include "Stelvane_Body/Tools/Redetection.h"
-#include "Stelvane_Body/Tools/ResetBatteryProtocol.h"
+#include "Stelvane_Body/Tools/ResetDefault.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 
 #include <chrono>
@@ -26,8 +24,6 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr Duration kAfterDefaultsCommand = 150ms;
-constexpr Duration kBeforeReboot = 2s;
 constexpr Duration kAfterReboot = 2s;
 
 }  // namespace
@@ -63,14 +59,17 @@ void ResetDefaultViewController::viewWillAppear() {
 void ResetDefaultViewController::viewDidAppear() { window()->setTitle(""); }
 
 void ResetDefaultViewController::buttonOK_Click() {
-    const std::uint8_t state = resetDefaultState;
-    if (state == kDialogDone || state == kDialogFailed) return MaintenanceDialog::close(*this);
-    if (state != kDialogReady) return;
-    resetDefaultResult = 0;
-    MaintenanceDialogLayout::showBusy(parts());
-    if (NSWindow* shown = window()) shownIn = std::static_pointer_cast<NSWindow>(shown->shared_from_this());
     auto self = std::static_pointer_cast<ResetDefaultViewController>(shared_from_this());
-    DispatchQueue::global(QoS::background).async([self] { self->performResetDefault(); });
+    MaintenanceDialog::runOnOK(
+        *this, MaintenanceDialogKind::resetDefault,
+        [this] {
+            resetDefaultResult = 0;
+            MaintenanceDialogLayout::showBusy(parts());
+        },
+        [self](std::weak_ptr<NSWindow> shown) {
+            self->shownIn = std::move(shown);
+            self->performResetDefault();
+        });
 }
 
 void ResetDefaultViewController::buttonCancel_Click() { MaintenanceDialog::close(*this); }
@@ -90,34 +89,21 @@ void ResetDefaultViewController::performResetDefault() {
 void ResetDefaultViewController::runResetDefault() { resetDefaultResult = resetDefaultSteps(); }
 
 int ResetDefaultViewController::resetDefaultSteps() {
+    using Result = ResetDefault::Result;
     const auto entries = trDevice().copy();
     const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return -102;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return static_cast<int>(Result::noSelectedCamera);
     const auto record = parametersForKey(entries[index].key());
-    if (!record) return -100;
+    if (!record) return static_cast<int>(Result::noRecord);
     const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });
-    if (!fields.isDeviceEncryption) return -1;
-    if (!fields.UID) return -2;
+    if (!fields.isDeviceEncryption) return static_cast<int>(Result::noEncryptionField);
+    if (!fields.UID) return static_cast<int>(Result::noUID);
     currentUID().set(*fields.UID);
     Log::line("resetDefault UID = " + *fields.UID);
-    const io_service_t service = deviceInfoManager().findDriverService(*fields.UID);
-    if (!service) return -3;
-    struct Release {
-        io_service_t service;
-        ~Release() { IOObjectRelease(service); }
-    } release{service};
-    const CommandDictionary commands = currentCmdDic().get();
-    if (*fields.isDeviceEncryption && !PasswordCheck::verifyPassword(service, lastUnlockPassword().get(), commands))
-        return -5;
-    ResetBatteryProtocol().resetBattery(service);
-    const auto reset = commands.find("QXR_RESET");
-    if (reset == commands.end()) return -4;
-    const bool written = NvUSBcmd::writeBytes(service, reset->second, {1});
-    Clock::shared().sleepFor(kAfterDefaultsCommand);
-    if (!written) return -4;
-    Clock::shared().sleepFor(kBeforeReboot);
-    Redetection::rebootAndRedetect(kAfterReboot, shownIn);
-    return 1;
+    ResetDefault procedure({*fields.UID, DriverService::find(*fields.UID), currentCmdDic().get()});
+    const Result result = procedure.run(*fields.isDeviceEncryption, lastUnlockPassword().get());
+    if (result == Result::rebootDue) Redetection::rebootAndRedetect(kAfterReboot, shownIn);
+    return static_cast<int>(result);
 }
 
 void ResetDefaultViewController::showResetDefaultFailed() {
