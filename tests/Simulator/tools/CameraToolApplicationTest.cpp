@@ -92,8 +92,11 @@ public:
             ::kill(pid_, SIGUSR1);
             if (!waitFor([this] { return dumped_; }, remaining(deadline))) return false;
             if (shows(shownTexts())) return true;
+            // A change usually logs a line, but the window may still be drawing what the last
+            // line announced: look again after the next line or a second, whichever comes first.
             logGrew_ = false;
-            if (!waitFor([this] { return logGrew_; }, remaining(deadline))) return false;
+            waitFor([this] { return logGrew_; }, std::min(remaining(deadline), std::chrono::milliseconds(1s)));
+            if (hasEnded() || remaining(deadline) == 0ms) return false;
         }
     }
     bool waitUntilShown(const std::string& text) {
