@@ -1,6 +1,6 @@
 #include "Simulator/CameraClock.h"
 
-#include "Stelvane_Body/Settings/ClockTexts.h"
+#include "CameraProtocol/ClockTexts.h"
 
 #include <algorithm>
 #include <optional>

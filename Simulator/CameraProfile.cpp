@@ -1,10 +1,11 @@
 #include "Simulator/CameraProfile.h"
 
-#include "Stelvane_Body/Device/QXRCommandSets.h"
-#include "Stelvane_Body/Device/QXRModels.h"
-#include "Stelvane_Body/Device/SettingOptionEnums.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/EnumSettings.h"
+#include "CameraProtocol/QXRCommandSets.h"
+#include "CameraProtocol/QXRModels.h"
+#include "CameraProtocol/TIME_ZONE.h"
+#include "CameraProtocol/TimeLapseCodec.h"
+#include "Simulator/FirmwareGenerations.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,7 +226,7 @@ std::vector<CameraProfile> CameraProfile::all() {
 }
 
 std::string CameraProfile::commandSetName() const {
-    return commandSet.value_or(QXRModels::commandSetName(model, QXRModels::commandSetIndex(model, firmware)));
+    return commandSet.value_or(FirmwareGenerations::commandSetOf(model, firmware));
 }
 
 std::string CameraProfile::informationText() const {
@@ -257,7 +258,8 @@ std::vector<std::string> CameraProfile::problems() const {
     if (volumeFreeBytes > volumeCapacityBytes) found.push_back("its volume has more bytes free than it holds");
     const QXRCommandSets::CommandSet* set = QXRCommandSets::find(commandSetName());
     if (!set) {
-        found.push_back("its firmware speaks " + commandSetName() + ", which no camera has");
+        found.push_back(commandSetName().empty() ? "its firmware speaks no command set"
+                                                 : "its firmware speaks " + commandSetName() + ", which no camera has");
         return found;
     }
     for (const auto& [setting, value] : settings) {

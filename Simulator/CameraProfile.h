@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CameraProtocol/EnumSettings.h"
 #include "Simulator/VirtualCamera.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +17,9 @@
 // it holds. Profiles are JSON files in Simulator/profiles, one object each:
 //
 //   "model", "firmware", "uid"   texts; the model and firmware choose the set
-//                                the firmware speaks, as the application does
+//                                the firmware speaks (FirmwareGenerations)
 //   "commandSet"                 optional: the set it speaks where that choice
-//                                names no set (QXREMV below 1.0.00)
+//                                names none (QXREMV below 1.0.00)
 //   "serial"                     optional USB serial; the uid by default
 //   "information"                optional: its information text in place of
 //                                model-firmware-0-uid

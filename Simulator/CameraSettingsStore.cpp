@@ -1,6 +1,6 @@
 #include "Simulator/CameraSettingsStore.h"
 
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,12 +1,11 @@
 #include "Simulator/CommandSetResponder.h"
 
-#include "Stelvane_Body/Device/QXRCommandSets.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRCommandSets.h"
+#include "Simulator/FirmwareGenerations.h"
 
 std::shared_ptr<CommandSetResponder> CommandSetResponder::forCamera(std::string_view model,
                                                                     std::string_view firmware) {
-    return std::make_shared<CommandSetResponder>(
-        QXRModels::commandSetName(model, QXRModels::commandSetIndex(model, firmware)));
+    return std::make_shared<CommandSetResponder>(FirmwareGenerations::commandSetOf(model, firmware));
 }
 
 CommandSetResponder::CommandSetResponder(std::string setName) : setName_(std::move(setName)) {}

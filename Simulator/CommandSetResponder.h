@@ -19,8 +19,8 @@ class CommandSetResponder : public VendorResponder {
 public:
     using Handler = std::function<VendorAnswer(const VendorCommand&)>;
 
-    // The set the application chooses for this model and firmware text. A set
-    // the tables do not have (QXREMV below 1.0.00) knows no code at all.
+    // The set this model's firmware speaks. A camera without one (QXREMV
+    // below 1.0.00) knows no code at all.
     static std::shared_ptr<CommandSetResponder> forCamera(std::string_view model, std::string_view firmware);
     explicit CommandSetResponder(std::string setName);
 

@@ -8,7 +8,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Simulator/CameraProfile.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "tests/fixtures/BenchmarkMain.h"
 #include "tests/fixtures/ProfiledCamera.h"
 

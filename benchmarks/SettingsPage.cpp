@@ -3,7 +3,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Simulator/CameraProfile.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Settings/SettingsViewController.h"
 #include "tests/fixtures/BenchmarkMain.h"
 

@@ -12,7 +12,7 @@
 #include "Simulator/CameraProfile.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"

@@ -1,6 +1,6 @@
 // The camera's time-lapse answer: any value read for it, decoded and encoded
 // again, keeps every field it had.
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,5 +1,5 @@
 // The camera's time-zone answer, an offset text such as "+05:30".
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/TIME_ZONE.h"
 
 #include <cstdint>
 #include <cstdlib>

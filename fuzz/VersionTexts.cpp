@@ -1,6 +1,6 @@
 // The camera's model and firmware version texts, as the gathering reads them:
 // the command-set index is always one of the model's.
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 
 #include "Platform/IOKit/IOKitLib.h"
 #include "Stelvane_Body/Device/DiskDriver_Parameter.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <memory>
 #include <string>

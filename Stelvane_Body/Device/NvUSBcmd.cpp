@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UnicodeText.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Device/ReleaseNotesRefreshRule.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"

@@ -6,7 +6,7 @@
 #include "Platform/Foundation/NSTimeZone.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/TIME_ZONE.h"
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/NSDate.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
-#include "Stelvane_Body/Settings/ClockTexts.h"
+#include "CameraProtocol/QXRCommand.h"
+#include "CameraProtocol/ClockTexts.h"
 
 #include <chrono>
 #include <string>

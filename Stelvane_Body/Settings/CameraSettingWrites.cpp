@@ -2,7 +2,7 @@
 
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/TIME_ZONE.h"
 
 #include <limits>
 #include <mutex>

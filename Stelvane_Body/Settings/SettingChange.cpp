@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Settings/SettingChange.h"
 
-#include "Stelvane_Body/Device/SettingOptionEnums.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/EnumSettings.h"
+#include "CameraProtocol/TIME_ZONE.h"
 #include "Stelvane_Body/Settings/SettingsRowRules.h"
 
 namespace {

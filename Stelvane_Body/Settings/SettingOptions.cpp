@@ -1,6 +1,6 @@
 #include "Stelvane_Body/Settings/SettingOptions.h"
 
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/TIME_ZONE.h"
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 

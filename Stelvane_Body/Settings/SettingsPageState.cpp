@@ -1,6 +1,6 @@
 #include "Stelvane_Body/Settings/SettingsPageState.h"
 
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 
 namespace {
 

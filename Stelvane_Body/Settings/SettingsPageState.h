@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Stelvane_Body/Device/sDeviceParam.h"
-#include "Stelvane_Body/Settings/TimeLapseSettingModel.h"
+#include "CameraProtocol/TimeLapseSettingModel.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/sDeviceParam.h"
 #include "Stelvane_Body/Settings/Settings.h"
 #include "Stelvane_Body/Settings/SettingsPageState.h"

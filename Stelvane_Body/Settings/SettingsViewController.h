@@ -6,7 +6,7 @@
 #include "Platform/AppKit/NSTableViewDelegate.h"
 #include "Platform/AppKit/NSViewController.h"
 #include "Stelvane_Body/Device/DiskDriver_Parameter.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Settings/SettingsPageState.h"
 #include "Stelvane_Body/Settings/SettingsRowRules.h"
 #include "Stelvane_Body/Settings/TableViewButtonDelegate.h"

@@ -12,7 +12,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/SettingOptionEnums.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 #include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingOptions.h"

@@ -3,7 +3,7 @@
 #include "Platform/AppKit/NSTableViewDataSource.h"
 #include "Platform/AppKit/NSTableViewDelegate.h"
 #include "Platform/AppKit/NSViewController.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/sDeviceParam.h"
 #include "Stelvane_Body/Settings/Settings.h"
 #include "Stelvane_Body/Settings/TableViewComboBoxDelegate.h"

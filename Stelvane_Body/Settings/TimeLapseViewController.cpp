@@ -7,7 +7,7 @@
 #include "Platform/AppKit/NSPopUpButton.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 #include "Stelvane_Body/Settings/SettingOptions.h"
 #include "Stelvane_Body/Settings/WeekdaySelectorView.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/AppKit/NSViewController.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/sDeviceParam.h"
-#include "Stelvane_Body/Settings/TimeLapseSettingModel.h"
+#include "CameraProtocol/TimeLapseSettingModel.h"
 #include "Stelvane_Body/Settings/TimeLapseWindowControllerDelegate.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 #include "Platform/Foundation/NSAppleScript.h"
 #include "Platform/Foundation/SystemPaths.h"
 #include "Platform/Foundation/UnicodeText.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Shell/CheckWebsite.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/IsNetworkReachable.h"

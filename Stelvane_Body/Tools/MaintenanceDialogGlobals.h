@@ -7,7 +7,7 @@
 // result write them on the main thread; workers write a state byte and
 // currentUID on their queues, the re-detection reads on its timer's queue.
 
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Tools/SharedValue.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/IOKit/IOKitLib.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <cstdint>
 #include <optional>

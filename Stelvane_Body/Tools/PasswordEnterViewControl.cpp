@@ -18,7 +18,7 @@
 #include "Stelvane_Body/Device/FindQXR.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Device/USBWatcherHandler.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"

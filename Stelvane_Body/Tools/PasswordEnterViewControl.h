@@ -5,7 +5,7 @@
 #include "Platform/AppKit/NSViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/IOKit/IOKitLib.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <atomic>
 #include <memory>

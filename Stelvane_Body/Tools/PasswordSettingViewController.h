@@ -4,7 +4,7 @@
 #include "Platform/AppKit/NSTextFieldDelegate.h"
 #include "Platform/AppKit/NSViewController.h"
 #include "Platform/IOKit/IOKitLib.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Stelvane_Body/Device/DriverService.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "Platform/Network/JSONDecoder.h"
 #include "Platform/Network/MD5.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Update/DownloadURLResponse.h"
 #include "Stelvane_Body/Update/GenerateLinkUrlBody.h"
 #include "Stelvane_Body/Update/GetVersionUrlBody.h"

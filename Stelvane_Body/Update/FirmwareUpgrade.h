@@ -2,7 +2,7 @@
 
 #include "Platform/IOKit/IOKitLib.h"
 #include "Stelvane_Body/Device/DriverService.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Update/FirmwareImage.h"
 

@@ -1,7 +1,7 @@
 #include "fuzz/support/FuzzedHost.h"
 
 #include "Simulator/CameraProfile.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <cstdlib>
 

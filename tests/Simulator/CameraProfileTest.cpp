@@ -1,7 +1,7 @@
 #include "Simulator/CameraProfile.h"
 
-#include "Stelvane_Body/Device/QXRCommandSets.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRCommandSets.h"
+#include "CameraProtocol/QXRModels.h"
 
 #include <gtest/gtest.h>
 

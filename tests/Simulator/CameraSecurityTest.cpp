@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "tests/fixtures/ProfiledCamera.h"
 

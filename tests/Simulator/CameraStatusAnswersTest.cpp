@@ -3,7 +3,7 @@
 #include "Simulator/CameraFirmware.h"
 #include "Simulator/CameraStatusValues.h"
 #include "Simulator/SimulatedHost.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -47,11 +47,12 @@ bool reportsFinished(VirtualCamera& camera) {
     return status.dataIn.size() == 16 && status.dataIn[0] == 16 && status.dataIn[8] == 1;
 }
 
-TEST(CommandSetResponder, TakesTheSetTheApplicationChoosesForModelAndFirmware) {
+TEST(CommandSetResponder, TakesTheSetItsFirmwareSpeaks) {
     EXPECT_EQ(CommandSetResponder::forCamera("QXRAL", "1.4.00")->setName(), "QXRALCmd_1");
     EXPECT_EQ(CommandSetResponder::forCamera("KV7434", "1.0.0")->setName(), "KV7434Cmd_1");
     EXPECT_EQ(CommandSetResponder::forCamera("QXREMV", "1.10.01")->setName(), "QXREMVCmd_5");
-    EXPECT_EQ(CommandSetResponder::forCamera("QXREMV", "0.9.0")->setName(), "QXREMVCmd_0");
+    const auto setless = CommandSetResponder::forCamera("QXREMV", "0.9.0");
+    EXPECT_EQ(setless->commandFor(0x60), std::nullopt);  // QXR_STATUS in every set of its plan
 }
 
 TEST(CommandSetResponder, ReadsEachCodeThroughItsOwnSet) {

@@ -7,7 +7,7 @@
 #include "Platform/Foundation/SystemPaths.h"
 #include "Platform/IOKit/IOKitLib.h"
 #include "SCSIDriver/QXRSCSIDriver_info.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "tests/fixtures/ScopedEnvironment.h"

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Process.h"
 #include "Simulator/CameraSettingsStore.h"
 #include "Simulator/PluggedCameras.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "Stelvane_Body/Shell/WarningPageViewController.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "tests/journeys/JourneyTest.h"

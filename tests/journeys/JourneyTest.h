@@ -17,7 +17,7 @@
 #include "Simulator/CameraReEnumerator.h"
 #include "Simulator/CameraSecurity.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingsViewController.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"

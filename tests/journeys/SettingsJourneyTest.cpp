@@ -1,6 +1,6 @@
 #include "Platform/AppKit/NSComboBox.h"
 #include "Simulator/CameraSettingsStore.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "tests/journeys/JourneyTest.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "Platform/AppKit/NSTextField.h"
 #include "Simulator/CameraStatusValues.h"
 #include "Simulator/SimulatedToolState.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "Stelvane_Body/Status/EditViewController.h"
 #include "tests/journeys/JourneyTest.h"
 

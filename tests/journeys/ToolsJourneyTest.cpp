@@ -3,7 +3,7 @@
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Simulator/CameraSecurity.h"
 #include "Simulator/CameraSettingsStore.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "Stelvane_Body/Tools/PasswordSettingViewController.h"
 #include "Stelvane_Body/Tools/ResetAllViewController.h"

@@ -8,7 +8,7 @@
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Device/USBWatcher.h"
 #include "Stelvane_Body/Device/USBWatcherHandler.h"

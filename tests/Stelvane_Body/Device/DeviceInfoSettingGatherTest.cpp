@@ -4,10 +4,10 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/MainLoop.h"
-#include "Stelvane_Body/Device/EnumSettings.h"
+#include "CameraProtocol/EnumSettings.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommandSets.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRCommandSets.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Tools/RecordingDiskFormatDialogOpener.h"
 #include "tests/fixtures/ProfiledCamera.h"
 

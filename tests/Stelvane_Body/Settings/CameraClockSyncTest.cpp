@@ -5,8 +5,8 @@
 #include "Platform/Foundation/NSTimeZone.h"
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/QXRCommand.h"
+#include "CameraProtocol/TIME_ZONE.h"
 #include "tests/fixtures/ProfiledCamera.h"
 
 #include <gtest/gtest.h>

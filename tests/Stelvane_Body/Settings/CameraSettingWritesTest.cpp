@@ -2,7 +2,7 @@
 
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "tests/fixtures/ProfiledCamera.h"
 

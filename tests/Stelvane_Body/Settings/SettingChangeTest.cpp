@@ -1,6 +1,6 @@
 #include "Stelvane_Body/Settings/SettingChange.h"
 
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/MainStoryboard.h"

@@ -11,7 +11,7 @@
 #include "Simulator/SimulatedHost.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Settings/ButtonCell.h"
 #include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingsRowView.h"

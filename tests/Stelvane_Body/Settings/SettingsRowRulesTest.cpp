@@ -1,8 +1,8 @@
 #include "Stelvane_Body/Settings/SettingsRowRules.h"
 
 #include "Simulator/CameraProfile.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/QXRCommand.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 #include "Stelvane_Body/Settings/SettingOptions.h"
 #include "Stelvane_Body/Shell/LocalizedString.h"
 

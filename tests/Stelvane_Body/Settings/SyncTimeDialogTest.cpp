@@ -4,7 +4,7 @@
 #include "Platform/AppKit/NSProgressIndicator.h"
 #include "Platform/Foundation/NSTimeZone.h"
 #include "Stelvane_Body/Settings/SyncTimeWindowController.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
+#include "CameraProtocol/TIME_ZONE.h"
 #include "tests/Stelvane_Body/Settings/SettingsDialogFixture.h"
 
 #include <QLabel>

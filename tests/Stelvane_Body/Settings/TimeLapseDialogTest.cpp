@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Settings/TimeLapseViewController.h"
 
 #include "Platform/AppKit/NSPopUpButton.h"
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 #include "Stelvane_Body/Settings/TimeLapseWarningViewController.h"
 #include "Stelvane_Body/Settings/TimeLapseWarningWindowController.h"
 #include "Stelvane_Body/Settings/TimeLapseWindowController.h"

@@ -4,7 +4,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/MainLoop.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/MainSplitView.h"
 #include "tests/Stelvane_Body/Shell/StartUpFixture.h"

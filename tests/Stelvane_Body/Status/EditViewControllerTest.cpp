@@ -6,7 +6,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Status/EditViewController.h"
 #include "tests/fixtures/QtAppFixture.h"

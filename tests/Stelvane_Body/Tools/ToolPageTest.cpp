@@ -1,7 +1,7 @@
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSComboBox.h"
 #include "Platform/AppKit/NSStoryboard.h"
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"
 #include "Stelvane_Body/Tools/QXRToolViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Stelvane_Body/Device/SettingEnum.h"
+#include "CameraProtocol/SettingEnum.h"
 
 #include <string_view>
 

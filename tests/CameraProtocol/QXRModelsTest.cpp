@@ -1,6 +1,6 @@
-#include "Stelvane_Body/Device/QXRModels.h"
+#include "CameraProtocol/QXRModels.h"
 
-#include "Stelvane_Body/Device/QXRCommandSets.h"
+#include "CameraProtocol/QXRCommandSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
-#include "Stelvane_Body/Device/QXRCommandSets.h"
+#include "CameraProtocol/QXRCommandSets.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // The command sets against an independent transcription of the vocabulary:
 // codes by plan in hexadecimal text, the set-specific codes, the plan cores,
 // and each set as its base with "+name"/"-name" changes.
-#include "Stelvane_Body/Device/QXRCommandSets.h"
+#include "CameraProtocol/QXRCommandSets.h"
 
 #include <gtest/gtest.h>
 

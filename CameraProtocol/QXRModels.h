@@ -2,9 +2,8 @@
 
 // The camera models: the firmware thresholds that choose a model's command
 // set, its firmware image files and its factory user label, with the firmware
-// number scale the thresholds are compared on. Header-only and free of the rest
-// of the application, like the command sets, so that the simulated camera
-// chooses its set the same way.
+// number scale the thresholds are compared on: the host's rule for the set a
+// camera speaks. Header-only, like the command sets.
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Stelvane_Body/Device/QXRCommand.h"
+#include "CameraProtocol/QXRCommand.h"
 
 #include "Platform/Foundation/Thread.h"
-#include "Stelvane_Body/Device/QXRCommandSets.h"
+#include "CameraProtocol/QXRCommandSets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // in bits 20-24; every other bit is 0. Header-only, so that the simulated
 // camera reads its schedule the same way.
 
-#include "Stelvane_Body/Settings/TimeLapseSettingModel.h"
+#include "CameraProtocol/TimeLapseSettingModel.h"
 
 #include <algorithm>
 #include <cstdint>

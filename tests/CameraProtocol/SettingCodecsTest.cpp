@@ -1,7 +1,6 @@
-#include "Stelvane_Body/Device/EnumSettings.h"
-#include "Stelvane_Body/Device/SettingOptionEnums.h"
-#include "Stelvane_Body/Device/TIME_ZONE.h"
-#include "Stelvane_Body/Device/TimeLapseCodec.h"
+#include "CameraProtocol/EnumSettings.h"
+#include "CameraProtocol/TIME_ZONE.h"
+#include "CameraProtocol/TimeLapseCodec.h"
 
 #include <gtest/gtest.h>
 
