@@ -5,6 +5,7 @@
 #include "Platform/AppKit/NSViewController.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/AppKit/NSWindowController.h"
+#include "Stelvane_Body/Tools/BusyDialogGuard.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
 const char* MaintenanceDialog::identifier(MaintenanceDialogKind kind) {
@@ -50,6 +51,7 @@ void MaintenanceDialog::open(MaintenanceDialogKind kind, const std::function<voi
     if (!shown) return;
     if (prepare && shown->contentViewController()) prepare(*shown->contentViewController());
     shown->setResizable(false);
+    BusyDialogGuard::guard(*shown);
     NSApplication::shared().runModalForWindow(*shown);
 }
 

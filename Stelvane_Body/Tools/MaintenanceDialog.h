@@ -28,8 +28,9 @@ public:
 
     // Instantiates the dialog's window controller from the storyboard "Main",
     // keeps its window in the dialog's global, lets `prepare` see the content
-    // and runs the window application-modally; returns when the run has
-    // ended. A storyboard without such a window scene shows nothing.
+    // and runs the window application-modally, its close box out of use while
+    // the dialog works; returns when the run has ended. A storyboard without
+    // such a window scene shows nothing.
     static void open(MaintenanceDialogKind kind, const std::function<void(NSViewController&)>& prepare = {});
     // Closes the content's window and aborts its modal run, not another on top of it.
     static void close(NSViewController& content);

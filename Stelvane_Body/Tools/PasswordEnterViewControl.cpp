@@ -26,6 +26,7 @@
 #include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "Stelvane_Body/Tools/BusyDialogGuard.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
@@ -161,12 +162,13 @@ void PasswordEnterViewControl::viewDidLoad() {
 
 void PasswordEnterViewControl::viewWillAppear() {
     window()->setResizable(false);
+    BusyDialogGuard::guard(*window());
     Google4Analytics::sendScreenView("PWD Enter", "PasswordEnterViewControl");
 }
 
 void PasswordEnterViewControl::viewDidAppear() { window()->setTitle(""); }
 
-// Also reached by the close box, which counts as Cancel: unlockResult stays 0.
+// Also reached by the close box (not while the check runs), which counts as Cancel: unlockResult stays 0.
 void PasswordEnterViewControl::viewWillDisappear() {
     isUnlockForFirmwareUpgrade = false;
     closed = true;

@@ -165,6 +165,24 @@ TEST_F(UnlockDialogTest, CancelAndTheCloseBoxBothLeaveNoUnlock) {
     EXPECT_EQ(errorCount(), 0);
 }
 
+// The close box while the camera checks the password does nothing, as the
+// disabled Cancel: the unlock goes on to its end and is the dialog's result.
+TEST_F(UnlockDialogTest, TheCloseBoxDoesNothingWhileThePasswordIsChecked) {
+    bool stayed = false;
+    whenModal([&] {
+        NSWindow& shown = *modalWindow();
+        type(kCameraPassword);
+        dialog().buttonOK->click();
+        shown.widget()->close();
+        stayed = shown.isVisible() && modalWindow() == &shown && isBusy();
+    });
+    PasswordEnterWindowController::runModal();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(unlockResult, 1);
+    EXPECT_EQ(lastUnlockPassword().get(), kCameraPassword);
+    EXPECT_EQ(writesOf(*camera, commandsOf(firmware()).at("QXR_LOCKABLE")).size(), 1u);
+}
+
 TEST_F(UnlockDialogTest, ACameraThatLeavesDuringTheCheckLeavesTheDialogReadyAgainWithoutCounting) {
     std::string shown;
     bool inputEnabled = false;

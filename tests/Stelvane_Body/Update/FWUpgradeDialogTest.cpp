@@ -183,6 +183,24 @@ TEST_F(FWUpgradeDialogTest, ACameraBackWithinThePauseAfterTheCommandEndsInSucces
     EXPECT_EQ(firmware().flasher().version(), "2.0.1");
 }
 
+// The close box does nothing while the dialog downloads, copies and waits
+// for the camera: the upgrade goes on and its outcome shows.
+TEST_F(FWUpgradeDialogTest, TheCloseBoxDoesNothingWhileTheUpgradeRuns) {
+    plugUpgradable();
+    serveImageOf(kProfile, "2.0.1");
+    std::vector<bool> stayed;
+    for (const Duration after : {Duration(2s), Duration(15s)}) {  // copying; waiting for the camera to go
+        DispatchQueue::main().asyncAfter(after, [&stayed] {
+            const auto& window = MaintenanceDialog::window(MaintenanceDialogKind::fwUpgrade);
+            window->widget()->close();
+            stayed.push_back(window->isVisible() && modalWindow() == window.get());
+        });
+    }
+    const SeenUpgrade seen = upgradeAndLook(10min);
+    EXPECT_EQ(stayed, (std::vector<bool>{true, true}));
+    EXPECT_EQ(seen.question, "Success");
+}
+
 TEST_F(FWUpgradeDialogTest, EachFailureShowsUpgradeFailedAndKeepsTheOldFirmware) {
     const auto camera = plugUpgradable();
     const std::string image = CameraFlasher::image(kProfile, "2.0.1");
