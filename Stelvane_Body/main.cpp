@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Shell/ApplicationServices.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/MainStoryboard.h"
 
@@ -31,6 +32,7 @@ void logRegisteredCameras() {
 }  // namespace
 
 int ApplicationEntry(int argc, char* argv[]) {
+    ApplicationServices::install();
     AssetCatalog::registerAssets();
     MainStoryboard::registerScenes(NSStoryboard::storyboardWithName("Main"));
     logRegisteredCameras();

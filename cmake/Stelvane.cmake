@@ -104,6 +104,11 @@ function(stelvane_test_fixtures)
   add_library(TestFixtures STATIC ${fixtures})
   target_include_directories(TestFixtures PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(TestFixtures PUBLIC GTest::gtest GTest::gmock CppHttplib StelvaneBodyCore Simulator QXRSCSIDriver Platform)
+  # The application's test programs start as the program does, its services installed.
+  add_library(AppTestMain STATIC ${CMAKE_SOURCE_DIR}/tests/fixtures/TestMain.cpp)
+  target_compile_definitions(AppTestMain PRIVATE STELVANE_APPLICATION_SERVICES)
+  target_include_directories(AppTestMain PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(AppTestMain PUBLIC Platform_Foundation GTest::gtest GTest::gmock CppHttplib ZLIB::ZLIB StelvaneBodyCore)
 endfunction()
 
 # One test program for each folder under tests/ that holds .cpp files. A
@@ -130,7 +135,7 @@ function(stelvane_tests)
       string(REGEX REPLACE "^Platform/([^/]+).*" "Platform_\\1" lib ${rel})
       target_link_libraries(${name} PRIVATE TestMain ${lib})
     else()
-      target_link_libraries(${name} PRIVATE TestMain TestFixtures)
+      target_link_libraries(${name} PRIVATE AppTestMain TestFixtures)
       add_dependencies(${name} SimulatedTools)  # the whole system runs the stand-in tools
     endif()
     if(rel STREQUAL "journeys")

@@ -12,9 +12,8 @@
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "CameraProtocol/TIME_ZONE.h"
 #include "CameraProtocol/TimeLapseCodec.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
-#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
-#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
+#include "Stelvane_Body/Device/DiskFormatDialogOpener.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -473,8 +472,6 @@ void showSDCardErrorFormatDialog(const std::shared_ptr<DiskDriver_Parameter>& re
         Log::line("[Debug] showSDCardErrorFormatDialog: the camera is no longer registered");
         return;
     }
-    selectedDeviceIndex = static_cast<int>(entry - entries.begin());
-    currentCmdDic().set(commands);
-    diskFormatState = kDialogReady;
-    DiskFormatDialogOpener::shared().open(LocalizedString::Msg::text("SD_CARD_ERROR"));
+    DiskFormatDialogOpener::shared().open(static_cast<int>(entry - entries.begin()), commands,
+                                          LocalizedString::Msg::text("SD_CARD_ERROR"));
 }

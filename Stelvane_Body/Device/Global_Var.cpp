@@ -4,7 +4,6 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Stelvane_Body/Device/USBEventManager.h"
-#include "Stelvane_Body/Update/FirmwareManager.h"
 
 #include <cassert>
 
@@ -55,11 +54,6 @@ std::string& currentFWVersion() {
     assert(MainLoop::isMainThread());
     static auto* text = new std::string();
     return *text;
-}
-
-FirmwareManager& firmwareManager() {
-    static auto* manager = new std::shared_ptr<FirmwareManager>(FirmwareManager::create());
-    return **manager;
 }
 
 void postStatusDidGet() {

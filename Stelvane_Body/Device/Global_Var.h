@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-class FirmwareManager;
 class QXRModel;
 
 using DeviceParameterMap = std::map<std::string, std::shared_ptr<DiskDriver_Parameter>>;
@@ -58,9 +57,6 @@ inline std::atomic<bool> resetSettingsTab{true};
 // StatusModel (main thread only).
 std::string& currentModelName();
 std::string& currentFWVersion();
-
-// A second cloud client beside FirmwareManager.shared, for the release notes.
-FirmwareManager& firmwareManager();
 
 namespace notification {
 inline constexpr const char* statusDidGet = "statusDidGet";

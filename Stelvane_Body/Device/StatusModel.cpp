@@ -2,11 +2,11 @@
 
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
+#include "Stelvane_Body/Device/FirmwareAnswers.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Device/ReleaseNotesRefreshRule.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
-#include "Stelvane_Body/Update/FirmwareManager.h"
 
 #include <string_view>
 #include <utility>
@@ -63,14 +63,14 @@ std::string StatusModel::modelFamily() const {
 }
 
 std::string StatusModel::latestFirmwareVersion() const {
-    return FirmwareManager::shared().newestVersion(modelName());
+    return FirmwareAnswers::shared()->newestVersion(modelName());
 }
 
 std::string StatusModel::firmwareVersion() const {
     auto version = readFields(*parameters_, [](const auto& r) { return r.FWVersion; });
     if (!version) return LocalizedString::Msg::text("Please update firmware.");
     currentFWVersion() = *version;
-    return FirmwareManager::displayVersion(*version);
+    return FirmwareAnswers::shared()->displayVersion(*version);
 }
 
 bool StatusModel::isLatestFirmware() const {
@@ -79,9 +79,9 @@ bool StatusModel::isLatestFirmware() const {
     const bool customerEdition =
         version->find("I0919") != std::string::npos || version->find("I0823") != std::string::npos;
     const std::string model = modelName();
-    const bool latest = customerEdition || FirmwareManager::shared().isLatest(model, *version);
+    const bool latest = customerEdition || FirmwareAnswers::shared()->isLatest(model, *version);
     static ReleaseNotesRefreshRule refreshes;
-    if (refreshes.judged(model, latest)) DispatchQueue::global().async([] { firmwareManager().downloadReleaseNotes(); });
+    if (refreshes.judged(model, latest)) DispatchQueue::global().async([] { FirmwareAnswers::shared()->refreshReleaseNotes(); });
     return latest;
 }
 

@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Log.h"
+#include "Stelvane_Body/Device/AnalyticsEvents.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
-#include "Stelvane_Body/Shell/Google4Analytics.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,7 +187,7 @@ void USBEventManager::handleMatchEvent(io_service_t service, int deviceIndex, co
     postStatusDidGet();
     PlugInDeviceCnt().change([](int& count) { ++count; });
     const auto model = readFields(*record, [](const DiskDriver_Parameter& r) { return r.ModelName.value_or(""); });
-    Google4Analytics::sendEvent("Device", {{"action", model}});
+    AnalyticsEvents::shared()->sendEvent("Device", {{"action", model}});
 }
 
 void USBEventManager::handleTerminateEvent(io_object_t object, const std::string& serial) {

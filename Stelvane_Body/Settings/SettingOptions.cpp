@@ -2,7 +2,7 @@
 
 #include "CameraProtocol/TIME_ZONE.h"
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Settings/SettingsRowRules.h"
 
 #include "Stelvane_Body/Settings/SettingOptions.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <algorithm>
 #include <initializer_list>

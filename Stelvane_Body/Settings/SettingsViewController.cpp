@@ -28,7 +28,7 @@
 #include "Stelvane_Body/Settings/TimeLapseViewController.h"
 #include "Stelvane_Body/Settings/TimeLapseWarningViewController.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"

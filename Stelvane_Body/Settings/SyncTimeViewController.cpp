@@ -8,7 +8,7 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Settings/CameraClockSync.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
 #include "Stelvane_Body/Shell/QtText.h"
 

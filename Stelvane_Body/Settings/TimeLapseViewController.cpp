@@ -13,7 +13,7 @@
 #include "Stelvane_Body/Settings/WeekdaySelectorView.h"
 #include "Stelvane_Body/Shell/CapsuleButton.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
 #include "Stelvane_Body/Shell/QtText.h"
 

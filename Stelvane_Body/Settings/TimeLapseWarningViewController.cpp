@@ -3,7 +3,7 @@
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
 #include "Stelvane_Body/Shell/QtText.h"
 

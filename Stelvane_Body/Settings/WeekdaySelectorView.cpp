@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Settings/WeekdaySelectorView.h"
 
 #include "Stelvane_Body/Shell/CapsuleButton.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QHBoxLayout>
 

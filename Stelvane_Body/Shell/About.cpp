@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/QuickLook/QLPreviewPanel.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Shell/LeftSplitViewDelegate.h"
 #include "Stelvane_Body/Shell/LeftSplitViewItems.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/PageEnablingRule.h"
 #include "Stelvane_Body/Shell/RightViewContainer.h"
 

@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Shell/MainStoryboard.h"
 
 #include "Platform/AppKit/NSStoryboard.h"
-#include "Stelvane_Body/Device/UserPermissionWindowController.h"
+#include "Stelvane_Body/Shell/UserPermissionWindowController.h"
 #include "Stelvane_Body/Settings/StealthModeWindowController.h"
 #include "Stelvane_Body/Settings/SyncTimeWindowController.h"
 #include "Stelvane_Body/Settings/TimeLapseWarningWindowController.h"

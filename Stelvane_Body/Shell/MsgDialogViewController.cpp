@@ -4,7 +4,7 @@
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
 
 #include <QLabel>

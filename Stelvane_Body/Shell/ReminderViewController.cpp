@@ -4,7 +4,7 @@
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Stelvane_Body/Device/Shell.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
 #include <QPushButton>

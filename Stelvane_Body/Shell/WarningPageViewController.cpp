@@ -2,7 +2,7 @@
 
 #include "Platform/AppKit/NSFont.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "Stelvane_Body/Status/BatteryLevel.h"
 
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 std::optional<BatteryLevel> batteryLevel(int rawValue) {
     if (rawValue < 0 || rawValue > static_cast<int>(BatteryLevel::exhausted)) return std::nullopt;

@@ -9,7 +9,7 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Settings/SettingOptions.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Status/CameraStatusWrites.h"
 #include "Stelvane_Body/Status/UserLabelRule.h"
 

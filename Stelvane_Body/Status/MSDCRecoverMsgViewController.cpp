@@ -10,7 +10,7 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/GraphView.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
 #include <QKeyEvent>

@@ -11,7 +11,7 @@
 #include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Device/StatusModel.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Status/CameraService.h"

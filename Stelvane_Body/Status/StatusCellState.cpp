@@ -3,7 +3,7 @@
 #include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModel.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Status/DecimalNumber.h"
 
 #include <algorithm>

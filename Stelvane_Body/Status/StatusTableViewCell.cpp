@@ -16,7 +16,7 @@
 #include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "CameraProtocol/TimeLapseCodec.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "Stelvane_Body/Status/BatteryIndicator.h"
 #include "Stelvane_Body/Status/CameraService.h"
@@ -25,7 +25,7 @@
 #include "Stelvane_Body/Status/StatusCellState.h"
 #include "Stelvane_Body/Status/StatusTableViewCellDelegate.h"
 #include "Stelvane_Body/Status/WebcamTestViewController.h"
-#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
+#include "Stelvane_Body/Device/DiskFormatDialogOpener.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
 #include "Stelvane_Body/Update/ReleaseNotesViewController.h"
@@ -435,9 +435,8 @@ void StatusTableViewCell::formatButtonDidTap() {
         return *r.ModelName + "Cmd_" + std::to_string(r.cut);
     });
     if (!set) return;
-    currentCmdDic().set(QXRCommand::commandDictionary(*set).value_or(CommandDictionary{}));
-    diskFormatState = kDialogReady;
-    DiskFormatDialogOpener::shared().open(std::nullopt);
+    DiskFormatDialogOpener::shared().open(static_cast<int>(deviceIndex),
+                                          QXRCommand::commandDictionary(*set).value_or(CommandDictionary{}), std::nullopt);
 }
 
 void StatusTableViewCell::freeSpaceDescriptionButtonDidTap() {

@@ -23,7 +23,7 @@
 #include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/StatusCameraOperations.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"

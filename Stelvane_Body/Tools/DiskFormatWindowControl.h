@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/AppKit/NSWindowController.h"
-#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
+#include "Stelvane_Body/Device/DiskFormatDialogOpener.h"
 
 class NSStoryboard;
 
@@ -18,6 +18,7 @@ public:
     // Runs the dialog of the storyboard "Main" as a maintenance dialog.
     class Opener : public DiskFormatDialogOpener {
     public:
-        void open(const std::optional<std::string>& titleString) override;
+        void open(int deviceIndex, const CommandDictionary& commands,
+                  const std::optional<std::string>& titleString) override;
     };
 };

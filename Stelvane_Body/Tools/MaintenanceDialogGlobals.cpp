@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Stelvane_Body/Device/Global_Var.h"
 
 #include <array>
 #include <cassert>
@@ -35,4 +36,11 @@ SharedValue<CommandDictionary>& currentCmdDic() {
 SharedValue<std::string>& currentUID() {
     static auto* value = new SharedValue<std::string>();
     return *value;
+}
+
+void selectDiskFormatCamera(int deviceIndex, const CommandDictionary& commands) {
+    assert(MainLoop::isMainThread());
+    selectedDeviceIndex = deviceIndex;
+    currentCmdDic().set(commands);
+    diskFormatState = kDialogReady;
 }

@@ -45,6 +45,10 @@ SharedValue<CommandDictionary>& currentCmdDic();
 // The unique id of the camera being maintained; the re-detection waits for it.
 SharedValue<std::string>& currentUID();
 
+// Makes the camera at deviceIndex, with its commands, the disk-format
+// dialog's camera, its dialog ready to ask. Main thread only.
+void selectDiskFormatCamera(int deviceIndex, const CommandDictionary& commands);
+
 // The re-detection has seen a driver service whose serial holds currentUID.
 inline std::atomic<bool> asyncFindServiceFound{false};
 // The re-detection's "stopDetection" line is written and not yet re-armed.

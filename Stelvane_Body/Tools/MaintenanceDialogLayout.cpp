@@ -5,7 +5,7 @@
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSProgressIndicator.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
 #include <QCheckBox>

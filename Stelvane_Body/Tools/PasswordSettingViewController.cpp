@@ -17,7 +17,7 @@
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"

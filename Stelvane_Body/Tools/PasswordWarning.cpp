@@ -1,7 +1,7 @@
 #include "Stelvane_Body/Tools/PasswordWarning.h"
 
 #include "Platform/AppKit/NSColor.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
 

@@ -9,7 +9,7 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "CameraProtocol/QXRCommand.h"
 #include "CameraProtocol/QXRModels.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/PasswordEnterWindowController.h"

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CameraProtocol/QXRCommand.h"
-#include "Stelvane_Body/Tools/DiskFormatDialogOpener.h"
+#include "Stelvane_Body/Device/DiskFormatDialogOpener.h"
 
 #include <cstdint>
 #include <vector>
 
-// Shows nothing: keeps each request with the camera globals of that moment.
+// Shows nothing: selects the camera as the dialog would and keeps each
+// request with the camera globals it leaves.
 class RecordingDiskFormatDialogOpener : public DiskFormatDialogOpener {
 public:
     struct Request {
@@ -16,7 +17,8 @@ public:
         std::uint8_t state = 0;      // diskFormatState
     };
 
-    void open(const std::optional<std::string>& titleString) override;
+    void open(int deviceIndex, const CommandDictionary& commands,
+              const std::optional<std::string>& titleString) override;
     const std::vector<Request>& requests() const { return requests_; }
 
 private:

@@ -11,7 +11,7 @@
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Tools/CameraServiceWait.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"

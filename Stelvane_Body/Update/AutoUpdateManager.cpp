@@ -9,7 +9,7 @@
 #include "Platform/Foundation/MainLoop.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/SettingsFile.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QDesktopServices>
 #include <QProcess>

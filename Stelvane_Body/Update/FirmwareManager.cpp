@@ -183,6 +183,11 @@ FirmwareManager& FirmwareManager::shared() {
     return *instance;
 }
 
+FirmwareManager& firmwareManager() {
+    static auto* manager = new std::shared_ptr<FirmwareManager>(FirmwareManager::create());
+    return **manager;
+}
+
 // The images and notes arrive beside the files they replace; what a transfer
 // cut off by the end of an earlier run left there goes.
 FirmwareManager::FirmwareManager(Token, Configuration configuration)

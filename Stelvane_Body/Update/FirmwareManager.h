@@ -143,3 +143,6 @@ private:
     std::set<std::string> modelsAskedInBackground_;
     std::atomic<bool> releaseNotesDownloading_{false};
 };
+
+// A second cloud client beside FirmwareManager::shared, for the release notes.
+FirmwareManager& firmwareManager();

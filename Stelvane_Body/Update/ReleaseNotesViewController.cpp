@@ -5,7 +5,7 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/Locale.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Update/DynamicTextField.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
 #include "Stelvane_Body/Update/ReleaseNotesTableViewCell.h"

@@ -1,6 +1,6 @@
 #include "Stelvane_Body/Settings/SettingOptions.h"
 
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <gtest/gtest.h>
 

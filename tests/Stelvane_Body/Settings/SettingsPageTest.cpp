@@ -16,7 +16,7 @@
 #include "Stelvane_Body/Settings/PopUpButtonCell.h"
 #include "Stelvane_Body/Settings/SettingsRowView.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "tests/fixtures/ProfiledCamera.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"

@@ -4,7 +4,7 @@
 #include "CameraProtocol/QXRCommand.h"
 #include "CameraProtocol/TimeLapseCodec.h"
 #include "Stelvane_Body/Settings/SettingOptions.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <gtest/gtest.h>
 

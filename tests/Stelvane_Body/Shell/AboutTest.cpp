@@ -7,7 +7,7 @@
 #include "Platform/QuickLook/QLPreviewPanel.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/AssetCatalog.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Simulator/SimulatedToolState.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"

@@ -48,14 +48,12 @@ protected:
     }
     // As the status row's format button opens it.
     void openAndPressOK() {
-        currentCmdDic().set(commandsOf(firmware()));
-        diskFormatState = kDialogReady;
         whenModal([this] {
             asked = look("DiskFormatDialog-question");
             shownDialog()->buttonOK->click();
             busy = look("DiskFormatDialog-busy");
         });
-        DiskFormatDialogOpener::shared().open(std::nullopt);
+        DiskFormatDialogOpener::shared().open(selectedDeviceIndex, commandsOf(firmware()), std::nullopt);
         MainLoop::runFor(100ms);  // the result is queued for the main queue
     }
     // Presses OK in every result dialog the re-detection opens.
@@ -182,8 +180,6 @@ TEST_F(DiskFormatDialogTest, AKV7429SendsTheQuickFormatChoice) {
         SCOPED_TRACE(quick);
         currentModelName() = "KV7429";
         camera->clearReceived();
-        currentCmdDic().set(commandsOf(firmware()));
-        diskFormatState = kDialogReady;
         bool boxShown = false;
         whenModal([&] {
             boxShown = shownDialog()->fastFormatCheckbox->isVisible();
@@ -191,7 +187,7 @@ TEST_F(DiskFormatDialogTest, AKV7429SendsTheQuickFormatChoice) {
             shownDialog()->fastFormatCheckbox->setChecked(quick);
             shownDialog()->buttonOK->click();
         });
-        DiskFormatDialogOpener::shared().open(std::nullopt);
+        DiskFormatDialogOpener::shared().open(selectedDeviceIndex, commandsOf(firmware()), std::nullopt);
         MainLoop::runFor(100ms);
         EXPECT_TRUE(boxShown);
         const auto sent = writesOf(*camera, format);

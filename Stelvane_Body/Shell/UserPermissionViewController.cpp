@@ -1,4 +1,4 @@
-#include "Stelvane_Body/Device/UserPermissionViewController.h"
+#include "Stelvane_Body/Shell/UserPermissionViewController.h"
 
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSApplication.h"
@@ -10,7 +10,7 @@
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Stelvane_Body/Device/RunWithSudo.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

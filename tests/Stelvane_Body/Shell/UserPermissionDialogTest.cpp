@@ -1,5 +1,5 @@
-#include "Stelvane_Body/Device/UserPermissionViewController.h"
-#include "Stelvane_Body/Device/UserPermissionWindowController.h"
+#include "Stelvane_Body/Shell/UserPermissionViewController.h"
+#include "Stelvane_Body/Shell/UserPermissionWindowController.h"
 
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSApplicationDelegate.h"

@@ -1,4 +1,4 @@
-#include "Stelvane_Body/Shell/LocalizedString.h"
+#include "Stelvane_Body/Common/LocalizedString.h"
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Thread.h"
