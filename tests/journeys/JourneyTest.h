@@ -33,7 +33,7 @@
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/QXRToolViewController.h"
-#include "tests/Stelvane_Body/Shell/StartUpFixture.h"
+#include "tests/Stelvane_Body/Shell/StartUp/StartUpFixture.h"
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/TemporaryFolder.h"
 

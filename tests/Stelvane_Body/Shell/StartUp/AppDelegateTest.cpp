@@ -12,7 +12,7 @@
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Shell/MainStoryboard.h"
 #include "Stelvane_Body/Update/AutoUpdateManager.h"
-#include "tests/Stelvane_Body/Shell/StartUpFixture.h"
+#include "tests/Stelvane_Body/Shell/StartUp/StartUpFixture.h"
 #include "tests/fixtures/ProfiledCamera.h"
 #include "tests/fixtures/TemporaryFolder.h"
 

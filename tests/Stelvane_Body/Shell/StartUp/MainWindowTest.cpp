@@ -7,7 +7,7 @@
 #include "CameraProtocol/QXRCommand.h"
 #include "Stelvane_Body/Shell/About.h"
 #include "Stelvane_Body/Shell/MainSplitView.h"
-#include "tests/Stelvane_Body/Shell/StartUpFixture.h"
+#include "tests/Stelvane_Body/Shell/StartUp/StartUpFixture.h"
 
 #include <QMenu>
 #include <QMenuBar>
