@@ -107,14 +107,12 @@ TEST_F(DiskFormatDialogTest, AFormatEmptiesTheVolumeTheCameraComesBackAndTheDial
 TEST_F(DiskFormatDialogTest, TheFormatsEndEndsItsOwnRunUnderAModalOnTop) {
     plugRegistered("QXRKEV");
     lastUnlockPassword().set("Velmora1");
-    currentCmdDic().set(commandsOf(firmware()));
-    diskFormatState = kDialogReady;
     bool offerUpAfterResult = false;
     whenModal([&] {
         shownDialog()->buttonOK->click();
         offerUpAfterResult = runOfferOnTopUntil([] { return diskFormatState != kDialogReady; });
     });
-    DiskFormatDialogOpener::shared().open(std::nullopt);
+    DiskFormatDialogOpener::shared().open(selectedDeviceIndex, commandsOf(firmware()), std::nullopt);
     EXPECT_EQ(diskFormatState, kDialogDone);
     EXPECT_TRUE(offerUpAfterResult);
     EXPECT_EQ(modalWindow(), nullptr);
