@@ -18,6 +18,7 @@ std::vector<NSAlert*>& runningAlerts() {
 
 QLabel* alertLabel(const std::string& text, const QFont& font) {
     auto* label = new QLabel(QString::fromStdString(text));
+    label->setTextFormat(Qt::PlainText);  // an alert's texts are plain, whoever wrote them
     label->setFont(font);
     label->setWordWrap(true);
     label->setMinimumWidth(260);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 NSTableCellView::NSTableCellView(QWidget* parent) : QWidget(parent), textField_(new QLabel) {
+    textField_->setTextFormat(Qt::PlainText);
     textField_->setFont(NSFont::systemFontOfSize(13));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);

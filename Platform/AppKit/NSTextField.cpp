@@ -17,6 +17,7 @@ NSTextField::NSTextField(QWidget* parent) : QLineEdit(parent) {
 
 QLabel* NSTextField::labelWithString(const std::string& text) {
     auto* label = new QLabel(QString::fromStdString(text));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(NSFont::systemFontOfSize(13));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;

@@ -13,7 +13,8 @@ class NSTextField : public QLineEdit {
 public:
     explicit NSTextField(QWidget* parent = nullptr);
 
-    // Not selectable, not editable, no border, the system font of 13.
+    // Not selectable, not editable, no border, the system font of 13; the
+    // text is shown as it is (a label's markup is the attributed string's).
     static QLabel* labelWithString(const std::string& text);
 
     // Not owned: it must outlive the field or be reset.

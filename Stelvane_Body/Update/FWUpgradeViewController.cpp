@@ -47,6 +47,7 @@ void FWUpgradeViewController::loadView() {
     FWUpgradeTitle = new QLabel;
     FWUpgradeTitle->setFont(NSFont::boldSystemFontOfSize(15));
     FWUpgradeQuestion = new QLabel;
+    FWUpgradeQuestion->setTextFormat(Qt::PlainText);  // it shows the version text the cloud sent
     FWUpgradeQuestion->setWordWrap(true);
     // Stays under the title when the buttons go during the upgrade.
     FWUpgradeQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);

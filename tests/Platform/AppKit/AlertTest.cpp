@@ -3,6 +3,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
+#include "tests/fixtures/ShownText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +61,19 @@ TEST_F(AlertTest, WithoutButtonsOffersOK) {
         alert.buttons()[0]->click();
     });
     EXPECT_EQ(alert.runModal(), NSAlertFirstButtonReturn);
+}
+
+// Texts from elsewhere (a tool's output, say) are shown as they are.
+TEST_F(AlertTest, ShowsItsTextsAsTyped) {
+    NSAlert alert;
+    alert.setMessageText("<b>Fail</b>");
+    alert.setInformativeText(R"(kextload: <a href="http://h">/Library/Extensions</a>)");
+    DispatchQueue::main().async([&] {
+        for (auto* label : alert.window()->widget()->findChildren<QLabel*>())
+            EXPECT_TRUE(showsTextAsTyped(*label)) << label->text().toStdString();
+        alert.buttons()[0]->click();
+    });
+    alert.runModal();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSSecureTextField.h"
+#include "Platform/AppKit/NSTableCellView.h"
 #include "Platform/AppKit/NSTextField.h"
 #include "Platform/AppKit/NSTextFieldDelegate.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/Screens.h"
+#include "tests/fixtures/ShownText.h"
 #include "tests/fixtures/TemporaryFolder.h"
 
 #include <QKeyEvent>
@@ -156,6 +158,18 @@ TEST_F(TextInputTest, LabelFormIsNotEditable) {
     std::unique_ptr<QLabel> label(NSTextField::labelWithString("Device"));
     EXPECT_EQ(label->text(), "Device");
     EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
+}
+
+// A label's string value is shown as it is; only an attributed string carries markup.
+TEST_F(TextInputTest, LabelsShowMarkupAsTyped) {
+    const char* hostile = R"(<b>x</b><img src="/etc/hosts"><a href="http://h">y</a>)";
+    std::unique_ptr<QLabel> label(NSTextField::labelWithString(hostile));
+    NSTableCellView cell;
+    cell.textField()->setText(hostile);
+    for (QLabel* shown : {label.get(), cell.textField()}) {
+        shown->adjustSize();
+        EXPECT_TRUE(showsTextAsTyped(*shown)) << shown->text().toStdString();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/Stelvane_Body/Update/UpdateTestEnvironment.h"
 #include "tests/fixtures/FakeCloud.h"
 #include "tests/fixtures/Screens.h"
+#include "tests/fixtures/ShownText.h"
 #include "tests/fixtures/TemporaryFolder.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Stelvane_Body/Shell/AppConfiguration.h"
@@ -353,6 +354,23 @@ TEST_F(FWUpgradeDialogTest, CancelAndTheResultsOKCloseWithoutUpgrading) {
         EXPECT_EQ(cloud().requests().size(), requests);
         EXPECT_TRUE(camera->vendorCommands().empty());
     }
+}
+
+// The version text is the cloud's: markup in it is shown as typed.
+TEST_F(FWUpgradeDialogTest, TheCloudsVersionIsShownAsTyped) {
+    plugUpgradable();
+    currentCmdDic().set(commandsOf(firmware()));
+    latestFirmwareVersion().set(R"(2.0.<b>1</b><img src="/etc/hosts">)");
+    fwUpgradeState = kDialogReady;
+    bool looked = false;
+    whenModal([&] {
+        FWUpgradeViewController& shown = *shownDialog();
+        EXPECT_TRUE(showsTextAsTyped(*shown.FWUpgradeQuestion)) << shown.FWUpgradeQuestion->text().toStdString();
+        looked = true;
+        shown.buttonCancel->click();
+    });
+    MaintenanceDialog::open(MaintenanceDialogKind::fwUpgrade);
+    EXPECT_TRUE(looked);
 }
 
 // Pulled out while it flashes and plugged back in half a minute later, the
