@@ -10,7 +10,7 @@ public:
     std::string newestVersion(const std::string&) override { return ""; }
     bool isLatest(const std::string&, const std::string&) override { return true; }
     std::string displayVersion(const std::string& version) override { return version; }
-    void refreshReleaseNotes() override {}
+    bool refreshReleaseNotes() override { return false; }
 };
 
 std::atomic<std::shared_ptr<FirmwareAnswers>>& currentFirmwareAnswers() {

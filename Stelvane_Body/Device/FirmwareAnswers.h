@@ -14,8 +14,9 @@ public:
     virtual std::string newestVersion(const std::string& model) = 0;
     virtual bool isLatest(const std::string& model, const std::string& currentVersion) = 0;
     virtual std::string displayVersion(const std::string& version) = 0;
-    // Fetches the release notes afresh, in the caller's thread.
-    virtual void refreshReleaseNotes() = 0;
+    // Fetches the release notes afresh, in the caller's thread; whether the
+    // copy is current with the service's afterwards.
+    virtual bool refreshReleaseNotes() = 0;
 
     static std::shared_ptr<FirmwareAnswers> shared();
     static void setShared(std::shared_ptr<FirmwareAnswers> answers);

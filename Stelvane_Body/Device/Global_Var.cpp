@@ -56,6 +56,14 @@ std::string& currentFWVersion() {
     return *text;
 }
 
-void postStatusDidGet() {
-    DispatchQueue::main().async([] { NotificationCenter::defaultCenter().post(notification::statusDidGet); });
+namespace {
+
+void postLater(const char* name) {
+    DispatchQueue::main().async([name] { NotificationCenter::defaultCenter().post(name); });
 }
+
+}  // namespace
+
+void postStatusDidGet() { postLater(notification::statusDidGet); }
+
+void postReleaseNotesDidGet() { postLater(notification::releaseNotesDidGet); }

@@ -60,7 +60,11 @@ std::string& currentFWVersion();
 
 namespace notification {
 inline constexpr const char* statusDidGet = "statusDidGet";
+// The local copy of the release notes is up to date with the cloud's.
+inline constexpr const char* releaseNotesDidGet = "releaseNotesDidGet";
 }
 
 // Posts statusDidGet once, later, on the main queue; callable from any thread.
 void postStatusDidGet();
+// The same for releaseNotesDidGet.
+void postReleaseNotesDidGet();

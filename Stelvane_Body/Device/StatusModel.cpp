@@ -80,8 +80,13 @@ bool StatusModel::isLatestFirmware() const {
         version->find("I0919") != std::string::npos || version->find("I0823") != std::string::npos;
     const std::string model = modelName();
     const bool latest = customerEdition || FirmwareAnswers::shared()->isLatest(model, *version);
-    static ReleaseNotesRefreshRule refreshes;
-    if (refreshes.judged(model, latest)) DispatchQueue::global().async([] { FirmwareAnswers::shared()->refreshReleaseNotes(); });
+    if (ReleaseNotesRefreshRule::shared().judged(model, latest)) {
+        DispatchQueue::global().async([] {
+            const bool current = FirmwareAnswers::shared()->refreshReleaseNotes();
+            ReleaseNotesRefreshRule::shared().refreshed(current);
+            if (current) postReleaseNotesDidGet();
+        });
+    }
     return latest;
 }
 

@@ -32,8 +32,8 @@ public:
     std::string firmwareVersion() const;
     // True without a firmware text and for the customer editions; else asks
     // the cloud (may block). Either way with a firmware text, the release
-    // notes are brought up to date in the background the first time the
-    // model is judged and whenever its answer changes.
+    // notes are brought up to date in the background as ReleaseNotesRefreshRule
+    // says, and releaseNotesDidGet is posted when the copy is current.
     bool isLatestFirmware() const;
 
 private:

@@ -161,6 +161,10 @@ std::optional<RemainingRecordingTime::StorageState> RemainingRecordingTime::stor
     if (!bytes) return std::nullopt;
     const std::string model = camera.modelName();
     Reported reported;
-    if (reportsReservedSpace(model, firmwareNumber)) reported = RemainingRecordingTime::reported(query(camera));
+    if (reportsReservedSpace(model, firmwareNumber)) {
+        const auto parts = query(camera);
+        if (!parts) return std::nullopt;
+        reported = RemainingRecordingTime::reported(*parts);
+    }
     return StorageState{*bytes, seconds(model, recordingSettingsOf(camera), megabytes(*bytes), reported)};
 }

@@ -29,8 +29,8 @@ public:
     };
     // Free bytes and seconds of recording.
     using StorageState = std::pair<std::int64_t, double>;
-    // The camera's reserved-space answer split at "-".
-    using ReservedSpaceQuery = std::function<std::vector<std::string>(const StatusModel&)>;
+    // The camera's reserved-space answer split at "-"; absent when it could not be read.
+    using ReservedSpaceQuery = std::function<std::optional<std::vector<std::string>>(const StatusModel&)>;
 
     // Whether the camera is asked for its reserve and size.
     static bool reportsReservedSpace(std::string_view model, std::optional<std::int64_t> firmwareNumber);
@@ -41,6 +41,7 @@ public:
                           Reported reported);
     static double megabytes(std::int64_t bytes);
 
-    // Absent without a mounted volume or its free capacity.
+    // Absent without a mounted volume or its free capacity, or when the
+    // camera's own reserve is asked for and could not be read.
     static std::optional<StorageState> storageState(const StatusModel& camera, const ReservedSpaceQuery& query);
 };

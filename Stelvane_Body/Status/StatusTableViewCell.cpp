@@ -35,8 +35,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,11 +50,14 @@ constexpr int kBatteryWidth = 42;
 constexpr double kBatteryAspect = 22.0 / 13.0;
 constexpr int kIconButton = 30;
 constexpr int kEdge = 12;
+constexpr int kNameGap = 8;
 constexpr double kUpgradeShare = 0.2;
 constexpr double kRefreshSeconds = 1.0;
 
+// Plain: its texts come from the camera, and markup in them is shown as typed.
 QLabel* label(QFont font, const QColor& colour, const std::string& text = "") {
     auto* made = new QLabel(QString::fromStdString(text));
+    made->setTextFormat(Qt::PlainText);
     made->setFont(font);
     QPalette palette = made->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -105,6 +110,14 @@ void fitToContent(QWidget& view) {
 void placeAtCentreY(QWidget& view, int x, int centreY) {
     view.adjustSize();
     view.move(x, centreY - view.height() / 2);
+}
+
+// The text, ending in an ellipsis where it would pass `width`; a cut text has
+// the whole of it as its tool tip.
+void showWithin(QLabel& label, const QString& text, int width) {
+    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, std::max(width, 0));
+    label.setText(shown);
+    label.setToolTip(shown == text ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
 }
 
 }  // namespace
@@ -227,16 +240,16 @@ void StatusTableViewCell::placeViews() {
     batteryIndicator->setGeometry(26, timeY + 32 - batteryHeight / 2, kBatteryWidth, batteryHeight);
     placeAtCentreY(*batteryCapacityLabel, 26 + kBatteryWidth + 10, timeY + 32);
     const int textX = kPicture + 22;
+    fitToContent(*buttonStackView);
+    buttonStackView->move(w - kEdge - buttonStackView->width(), 22 - buttonStackView->height() / 2);
+    const int nameEnd = buttonStackView->isHidden() ? w - kEdge : buttonStackView->x() - kNameGap;
+    showWithin(*deviceNameLabel, deviceName_, nameEnd - textX);
     placeAtCentreY(*deviceNameLabel, textX, 22);
-    deviceNameLabel->resize(std::min(deviceNameLabel->width(), w - textX - kEdge - 4 * kIconButton - 3 * 8 - 8),
-                            deviceNameLabel->height());
     auto* information = findChild<QWidget*>("informationStack", Qt::FindDirectChildrenOnly);
     fitToContent(*information);
     information->setGeometry(textX, 22 + 30, w - textX - kEdge, information->height());
     for (QPushButton* button : {upgradeButton, formatButton, webcamTestButton, msdcRecoverButton})
         button->setMinimumWidth(static_cast<int>(w * kUpgradeShare));
-    fitToContent(*buttonStackView);
-    buttonStackView->move(w - kEdge - buttonStackView->width(), 22 - buttonStackView->height() / 2);
     fitToContent(*funcBtnStackView);
     funcBtnStackView->move(w - kEdge - funcBtnStackView->width(), h - kEdge - funcBtnStackView->height());
 }
@@ -269,7 +282,7 @@ void StatusTableViewCell::refreshStatus() {
     for (const std::string& family : state.pictureFamilies)
         if ((picture = statusProductImage(family))) break;
     if (productImageView->image() != picture) productImageView->setImage(picture);
-    deviceNameLabel->setText(QString::fromStdString(state.deviceName));
+    deviceName_ = QString::fromStdString(state.deviceName);
     productNameLabel->setText(QString::fromStdString(state.productName));
     uidValueLabel->setText(QString::fromStdString(state.uid));
     webcamValueLabel->setText(QString::fromStdString(state.webcamName));
@@ -406,8 +419,10 @@ void StatusTableViewCell::webcamButtonDidTap() {
     }
     const bool switched = NvUSBcmd::writeBytes(service.get(), command->second, {1});
     Log::line(std::string("webcam mode command sent: ") + (switched ? "true" : "false"));
-    // Otherwise the camera never leaves, and a row waiting for it would stay without its timer.
-    if (!switched) abandonModeChange();
+    if (switched) return;
+    // The camera stays a disk: its volume is given back, and the row waiting for it goes on ticking.
+    Log::line(Shell::run("diskutil", {"mount", *device}).output);
+    abandonModeChange();
 }
 
 void StatusTableViewCell::abandonModeChange() {

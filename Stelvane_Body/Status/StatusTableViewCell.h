@@ -2,6 +2,8 @@
 
 #include "Platform/AppKit/NSView.h"
 
+#include <QString>
+
 #include <memory>
 
 class BatteryIndicator;
@@ -103,6 +105,9 @@ private:
     void selectAndAsk(void (StatusTableViewCellDelegate::*operation)(const StatusModel&));
     // The switch did not happen: the row goes on as a disk's.
     void abandonModeChange();
+
+    // The user label as the camera holds it; the label shows what fits of it.
+    QString deviceName_;
 };
 
 // Whether the first camera's model has release notes (the row's version history).

@@ -46,6 +46,9 @@ constexpr const char* kSecurityPreferences = "open x-apple.systempreferences:com
 constexpr double kStatusRowHeight = 200;
 constexpr auto kLaunchTimeout = std::chrono::seconds(60);
 constexpr auto kReservedSpacePause = std::chrono::milliseconds(50);
+// The registry's changes, and release notes that arrive after the rows were
+// made (which decide their version-history links).
+constexpr const char* kRefreshingNotifications[] = {notification::statusDidGet, notification::releaseNotesDidGet};
 const NSColor kTableGrey = NSColor::colorWithRed(227 / 255.0, 227 / 255.0, 227 / 255.0, 1);
 
 std::string manualLink() {
@@ -66,10 +69,11 @@ std::vector<std::string> splitAtDashes(const std::string& text) {
     return parts;
 }
 
-// One byte read with the command; 0 when the read gives nothing.
-std::uint8_t readByte(io_service_t service, std::uint8_t code) {
+// One byte read with the command; none when the read failed, as it does at
+// once while another command holds the camera.
+std::optional<std::uint8_t> readByte(io_service_t service, std::uint8_t code) {
     std::uint8_t byte = 0;
-    readCommand(service, code, &byte, 1);
+    if (!readCommand(service, code, &byte, 1)) return std::nullopt;
     return byte;
 }
 
@@ -160,13 +164,13 @@ void StatusViewController::viewWillAppear() {
         request.timeoutInterval = kLaunchTimeout;
         gtagWebView->loadRequest(request);
     }
-    NotificationCenter::defaultCenter().addObserver(this, notification::statusDidGet,
-                                                    [this](const Notification&) { refresh(); });
+    for (const char* name : kRefreshingNotifications)
+        NotificationCenter::defaultCenter().addObserver(this, name, [this](const Notification&) { refresh(); });
     refresh();
 }
 
 void StatusViewController::viewWillDisappear() {
-    NotificationCenter::defaultCenter().removeObserver(this, notification::statusDidGet);
+    for (const char* name : kRefreshingNotifications) NotificationCenter::defaultCenter().removeObserver(this, name);
 }
 
 void StatusViewController::refresh() {
@@ -244,15 +248,20 @@ std::optional<std::pair<bool, BatteryCapacity>> StatusViewController::batterySta
         Log::line("cmd not found");
         return std::nullopt;
     }
+    // A read that failed answers nothing, so that the row keeps what it showed.
     const auto charging = code("QXR_ISCHARGING");
-    const bool isCharging = !charging || readByte(service.get(), *charging) == 1;
+    const auto chargingByte = charging ? readByte(service.get(), *charging) : std::optional<std::uint8_t>(1);
+    if (!chargingByte) return std::nullopt;
+    const bool isCharging = *chargingByte == 1;
     if (const auto capacity = code("QXR_BATTERYCAPACITY")) {
-        const auto percentage = static_cast<std::int8_t>(readByte(service.get(), *capacity));
-        return std::pair{isCharging, BatteryCapacity::capacity(percentage)};
+        const auto percentage = readByte(service.get(), *capacity);
+        if (!percentage) return std::nullopt;
+        return std::pair{isCharging, BatteryCapacity::capacity(static_cast<std::int8_t>(*percentage))};
     }
     if (const auto level = code("QXR_BATTERYLEVEL")) {
-        const auto read = batteryLevel(readByte(service.get(), *level));
-        return std::pair{isCharging, BatteryCapacity::level(read.value_or(BatteryLevel::full))};
+        const auto read = readByte(service.get(), *level);
+        if (!read) return std::nullopt;
+        return std::pair{isCharging, BatteryCapacity::level(batteryLevel(*read).value_or(BatteryLevel::full))};
     }
     Log::line("cmd not found");
     return std::nullopt;
@@ -263,15 +272,16 @@ std::optional<RemainingRecordingTime::StorageState> StatusViewController::storag
                                                 [this](const StatusModel& asked) { return reservedSpaceAndSize(asked); });
 }
 
-std::vector<std::string> StatusViewController::reservedSpaceAndSize(const StatusModel& camera) {
+std::optional<std::vector<std::string>> StatusViewController::reservedSpaceAndSize(const StatusModel& camera) {
     const auto found = camera.commands().find("QXR_GET_RESERVEDSPACEANDSIZE");
-    if (found == camera.commands().end()) return {};
+    if (found == camera.commands().end()) return std::vector<std::string>{};
     const CameraService service(camera);
-    if (!service.get()) return {};
+    if (!service.get()) return std::vector<std::string>{};
     bool success = false;
     const auto text = NvUSBcmd::readString(service.get(), found->second, 200, success);
     Clock::shared().sleepFor(kReservedSpacePause);
-    if (!text || text->empty()) return {};
+    if (!success) return std::nullopt;
+    if (!text || text->empty()) return std::vector<std::string>{};
     Log::line("service = " + std::to_string(service.get()) + ", cmd = " + std::to_string(found->second) +
               ", Get String = " + *text);
     return splitAtDashes(*text);

@@ -63,8 +63,9 @@ public:
     void findDevice(const StatusModel& camera) override;
     void openFolder(const StatusModel& camera) override;
     void upgradeFirmware(const StatusModel& camera) override;
-    // The camera's reserved-space answer split at "-"; empty when it gives none.
-    std::vector<std::string> reservedSpaceAndSize(const StatusModel& camera);
+    // The camera's reserved-space answer split at "-"; empty when it gives none,
+    // absent when the read failed.
+    std::optional<std::vector<std::string>> reservedSpaceAndSize(const StatusModel& camera);
 
 protected:
     void loadView() override;

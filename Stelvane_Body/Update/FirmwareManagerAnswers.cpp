@@ -14,4 +14,4 @@ std::string FirmwareManagerAnswers::displayVersion(const std::string& version) {
     return FirmwareManager::displayVersion(version);
 }
 
-void FirmwareManagerAnswers::refreshReleaseNotes() { firmwareManager().downloadReleaseNotes(); }
+bool FirmwareManagerAnswers::refreshReleaseNotes() { return firmwareManager().downloadReleaseNotes(); }

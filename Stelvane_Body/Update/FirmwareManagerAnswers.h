@@ -9,5 +9,5 @@ public:
     std::string newestVersion(const std::string& model) override;
     bool isLatest(const std::string& model, const std::string& currentVersion) override;
     std::string displayVersion(const std::string& version) override;
-    void refreshReleaseNotes() override;
+    bool refreshReleaseNotes() override;
 };

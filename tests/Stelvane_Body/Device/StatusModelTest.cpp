@@ -1,10 +1,12 @@
 #include "Stelvane_Body/Device/StatusModel.h"
 
-#include "Platform/AppKit/NSImage.h"
-#include "Platform/Foundation/MainLoop.h"
-#include "Stelvane_Body/Device/Global_Var.h"
 #include "CameraProtocol/QXRCommand.h"
 #include "CameraProtocol/QXRModels.h"
+#include "Platform/AppKit/NSImage.h"
+#include "Platform/Foundation/LogCapture.h"
+#include "Platform/Foundation/MainLoop.h"
+#include "Stelvane_Body/Device/Global_Var.h"
+#include "Stelvane_Body/Device/ReleaseNotesRefreshRule.h"
 #include "tests/fixtures/FakeCloud.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/TemporaryFolder.h"
@@ -31,6 +33,8 @@ protected:
         delete cloud;
         delete data;
     }
+    // Each test judges its models as at launch.
+    void SetUp() override { ReleaseNotesRefreshRule::shared().reset(); }
     void TearDown() override {
         SNBSD2DevicePar().change([](DeviceParameterMap& records) { records.clear(); });
     }
@@ -55,6 +59,12 @@ protected:
         for (const auto& request : cloud->requests("/v1/api/get/version"))
             count += request.json().value("target", "") == "releasenote";
         return count;
+    }
+    // Up: the copy is current (no copy, no checksum). Down: the query fails.
+    static void answerReleaseNotes(bool up) {
+        cloud->answer("/v1/api/get/version", "releasenote",
+                      up ? FakeCloud::Answer::version({{"path", ""}, {"target", "releasenote"}})
+                         : FakeCloud::Answer::text("down", 502));
     }
     static void answerVersion(const std::string& model, std::optional<std::string> version) {
         nlohmann::json result{{"path", ""}, {"target", model}};
@@ -179,6 +189,7 @@ TEST_F(StatusModelTest, IsLatestFirmwareComparesWithTheCloudAndRefreshesReleaseN
 // A row judges its camera at every draw; the notes are fetched once for an answer that stays.
 TEST_F(StatusModelTest, DrawingARowAgainAndAgainRefreshesTheReleaseNotesOnce) {
     answerVersion("KV7429", "1.0.0");
+    answerReleaseNotes(true);
     const auto before = releaseNoteQueries();
     const auto status = statusOf("KV7429", "1.0.0");
     for (int draw = 0; draw < 10; ++draw) {
@@ -186,6 +197,26 @@ TEST_F(StatusModelTest, DrawingARowAgainAndAgainRefreshesTheReleaseNotesOnce) {
         MainLoop::runUntilIdle();
     }
     EXPECT_EQ(releaseNoteQueries() - before, 1u);
+}
+
+// The cloud was down when the row was first drawn: the next draw tries again.
+TEST_F(StatusModelTest, AFailedReleaseNotesRefreshIsTriedAgainAtTheNextDraw) {
+    answerVersion("KV7429", "1.0.0");
+    answerReleaseNotes(false);
+    LogCapture console(LogChannel::Console);
+    const auto before = releaseNoteQueries();
+    const auto status = statusOf("KV7429", "1.0.0");
+    const auto drawn = [&] {
+        status.isLatestFirmware();
+        MainLoop::runUntilIdle();
+        return releaseNoteQueries() - before;
+    };
+    EXPECT_EQ(drawn(), 1u);
+    EXPECT_EQ(drawn(), 2u);
+    answerReleaseNotes(true);
+    EXPECT_EQ(drawn(), 3u);
+    EXPECT_EQ(drawn(), 3u) << "the copy is current";
+    EXPECT_EQ(console.count("[downloadReleaseNotes()] releasenote's firmware checksum not found"), 2u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Platform/AppKit/NSTableView.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/LogCapture.h"
+#include "Platform/Network/MD5.h"
+#include "Stelvane_Body/Device/ReleaseNotesRefreshRule.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "Stelvane_Body/Update/DynamicTextField.h"
 #include "Stelvane_Body/Update/FirmwareManager.h"
@@ -24,14 +26,37 @@ using JSON = nlohmann::json;
 class ReleaseNotesButtonTest : public CameraWindowTest {
 protected:
     // The application's firmware manager keeps the resource folder of the
-    // first data folder, which an earlier run of the suite removed.
+    // first data folder, which an earlier run of the suite removed. Launched
+    // with the cloud offering no release notes.
     void SetUp() override {
         CameraWindowTest::SetUp();
         std::filesystem::create_directories(copy().parent_path());
+        ReleaseNotesRefreshRule::shared().reset();
+        offerNotes(false);
     }
     void TearDown() override {
-        std::filesystem::remove(copy());
+        offerNotes(false);
         CameraWindowTest::TearDown();
+        std::filesystem::remove(copy());
+    }
+
+    static constexpr const char* kVersionPath = "/v1/api/get/version";
+    // The cloud's release notes for the KV7488, or a cloud that is down for them.
+    static void offerNotes(bool up) {
+        if (!up) return cloud->answer(kVersionPath, "releasenote", FakeCloud::Answer::text("down", 502));
+        const JSON entry = {{"version", "1.0.3"}, {"date", "2024/05/20"}, {"note", {{"en-US", {"Steadier video."}}}}};
+        const std::string document = JSON{{"StelvaneBody", {{"KV7488", {entry}}}}}.dump();
+        cloud->serveFile("/objects/ReleaseNote.json", FakeCloud::Answer::text(document));
+        cloud->answerLink("releasenote", cloud->url("/objects/ReleaseNote.json"));
+        cloud->answerVersion("releasenote", {{"path", "StelvaneBody/releasenote"},
+                                             {"target", "releasenote"},
+                                             {"checksum", MD5::hexDigest(document)}});
+    }
+    static std::size_t notesQueries() {
+        std::size_t count = 0;
+        for (const auto& request : cloud->requests(kVersionPath))
+            count += request.json().value("target", "") == "releasenote";
+        return count;
     }
 
     static std::filesystem::path copy() { return FirmwareManager::shared().resourceURL() / "ReleaseNote.json"; }
@@ -100,6 +125,27 @@ TEST_F(ReleaseNotesButtonTest, AnythingButASmallFileInTheCopysPlaceOffersNoNotes
         EXPECT_TRUE(console.contains(kind.causeWhenLinksAreRefused())) << kind.name << ": " << console.text();
     }
     std::filesystem::remove(notes);
+}
+
+// The cloud is down at launch; the notes it offers later show on the row
+// a person is looking at, at the next firmware check, without leaving the page.
+TEST_F(ReleaseNotesButtonTest, NotesThatArriveLaterShowOnTheShownRow) {
+    plug("KV7488");
+    openWindow();
+    NSView::displayIfNeeded(*window->widget());
+    ASSERT_TRUE(MainLoop::runUntil([] { return notesQueries() > 0; }, std::chrono::seconds(10)));
+    MainLoop::runFor(std::chrono::seconds(1));
+    EXPECT_TRUE(row().fwReleaseNoteButton->isHidden()) << "the download failed";
+
+    offerNotes(true);
+    const std::size_t failed = notesQueries();
+    statusPage().refresh();  // as a camera's news does; its draw checks the firmware again
+    NSView::displayIfNeeded(*window->widget());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return notesQueries() > failed; }, std::chrono::seconds(10)))
+        << "the failed download is tried again";
+    EXPECT_TRUE(MainLoop::runUntil([] { return !row().fwReleaseNoteButton->isHidden(); }, std::chrono::seconds(10)))
+        << "the row is configured again when the notes arrive";
+    screen("main-window-release-notes-arrived");
 }
 
 }  // namespace

@@ -2,20 +2,28 @@
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSTableView.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/IOKit/IOObjectTable.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Shell/GraphView.h"
 #include "Stelvane_Body/Status/BatteryIndicator.h"
+#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/MSDCRecoverMsgViewController.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "tests/fixtures/CameraWindowFixture.h"
+#include "tests/fixtures/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <atomic>
+#include <tuple>
 
 namespace {
 
@@ -98,6 +106,78 @@ TEST_F(StatusPageTest, EachCameraStateAsAPersonSeesIt) {
         unplug(*firmware);
         EXPECT_EQ(table().numberOfRows(), 0) << name;
         EXPECT_FALSE(statusPage().emptyQXRBox->isHidden());
+        window.reset();
+    }
+}
+
+// The label the camera holds is shown as it is, markup and all, and a long
+// one ends in an ellipsis where the row's buttons begin, whole in its tool tip.
+TEST_F(StatusPageTest, TheUserLabelIsShownAsTheCameraHoldsItClearOfTheButtons) {
+    struct Case {
+        const char* screen;
+        std::string label;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"main-window-label-with-markup", R"(<b>x</b><a href="http://h">y</a>)", false},
+        {"main-window-long-label", std::string(25, 'W'), true},
+    };
+    for (const Case& c : cases) {
+        CameraProfile profile = CameraProfile::named("KV7472");
+        profile.label = c.label;
+        const auto firmware = plug(profile);
+        openWindow();
+        look(c.screen);
+        StatusTableViewCell* cell = row(0);
+        QLabel& name = *cell->deviceNameLabel;
+        EXPECT_TRUE(showsTextAsTyped(name)) << c.screen;
+        EXPECT_LT(name.geometry().right(), cell->buttonStackView->geometry().left()) << c.screen;
+        if (c.cut) {
+            EXPECT_TRUE(name.text().endsWith(QChar(0x2026))) << name.text().toStdString();
+            EXPECT_EQ(shownToolTip(name).toStdString(), c.label);
+        } else {
+            EXPECT_EQ(text(&name), c.label);
+            EXPECT_EQ(name.toolTip(), "");
+        }
+        unplug(*firmware);
+        window.reset();
+    }
+}
+
+// A worker's command holds the camera (the transport refuses the tick's reads
+// at once): the row keeps its battery, remaining time and free space.
+TEST_F(StatusPageTest, ATickWhileAnotherCommandHoldsTheCameraKeepsWhatTheRowShowed) {
+    CameraProfile reporting = CameraProfile::named("KV7429");
+    reporting.document["reservedSpace"] = "1024-100";  // read at each tick
+    reporting.settings[EnumSettings::TIME_LAPSE] = 0;   // its remaining time shown
+    for (const CameraProfile& profile : {CameraProfile::named("KV7488"), reporting}) {
+        const auto firmware = plug(profile);
+        firmware->battery().attachCharger(true);
+        cameraOf(*firmware)->setVolumeFreeBytes(2048LL * 1024 * 1024);
+        openWindow();
+        MainLoop::runFor(1100ms);
+        StatusTableViewCell* cell = row(0);
+        const auto shownNow = [cell] {
+            return std::tuple(text(cell->batteryCapacityLabel), shown(cell->batteryIndicator->chargingImageView),
+                              text(cell->recodingLengthLabel), text(cell->freeSpaceLabel));
+        };
+        const auto before = shownNow();
+
+        const StatusModel camera = *deviceModelList().front()->statusInfo;
+        const std::uint8_t buzzer = camera.commands().at("QXR_FINDDEVICE");
+        cameraOf(*firmware)->script().finishAfter(buzzer, 3s);
+        const CameraService service(camera);
+        std::atomic<bool> done = false;
+        LogCapture console(LogChannel::Console);
+        DispatchQueue::global().async([&] {
+            NvUSBcmd::writeBytes(service.get(), buzzer, {1});
+            done = true;
+        });
+        MainLoop::runFor(2500ms);
+        EXPECT_GT(console.count("UserClientOpenResult returned 0xe00002c5"), 0u) << profile.name << ": refused";
+        EXPECT_EQ(shownNow(), before) << profile.name;
+        ASSERT_TRUE(MainLoop::runUntil([&] { return done.load(); }, 10s));
+        unplug(*firmware);
         window.reset();
     }
 }

@@ -167,6 +167,7 @@ TEST_F(StatusRowActionsTest, AWebcamSwitchThatCannotGoAheadLeavesTheRowTicking) 
         EXPECT_NE(row().timer, nullptr) << c.name;
         EXPECT_FALSE(listed().isModeChanging) << c.name;
         EXPECT_EQ(webcamWrites(), c.sent) << c.name;
+        EXPECT_TRUE(host.toolState().mountedVolume(bsd)) << c.name << ": the volume is there as before";
         if (c.console) {
             EXPECT_TRUE(console.contains(c.console)) << c.name << ": " << console.text();
         }
