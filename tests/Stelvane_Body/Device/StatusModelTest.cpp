@@ -21,7 +21,8 @@ class StatusModelTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = new TemporaryFolder();
-        cloud = new FakeCloud();
+        // One for the program: the firmware managers keep the endpoint they first read.
+        if (!cloud) cloud = &FakeCloud::keepUntilTheTestsEnd(std::make_unique<FakeCloud>());
         environment = new ScopedEnvironment();
         environment->set("XDG_DATA_HOME", data->path().string());
         environment->set("STELVANE_CLOUD_SERVICE_ENDPOINT", cloud->endpoint());
@@ -30,7 +31,6 @@ protected:
     static void TearDownTestSuite() {
         MainLoop::runUntilIdle();  // the release-notes downloads end before the cloud goes
         delete environment;
-        delete cloud;
         delete data;
     }
     // Each test judges its models as at launch.
