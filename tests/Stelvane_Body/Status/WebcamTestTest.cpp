@@ -150,6 +150,9 @@ TEST_F(WebcamTestTest, ThePictureThenTheLevelsWithReturnAndTheSessionRunsOnlyWhi
     const double expected =
         WebcamTestViewController::progressForLevel(WebcamFeed::channelLevels(Clock::shared().now())[1]);
     EXPECT_NEAR(test->voiceProgress()->progress(), expected, 0.2) << "follows the second channel";
+    // The level swings through the quiet end of the track: the bar is looked at when it is well above it.
+    ASSERT_TRUE(MainLoop::runUntil([&] { return test->voiceProgress()->progress() > 0.25; }, 5s));
+    MainLoop::runFor(10ms);
     EXPECT_GT(test->voiceProgress()->progressView()->width(), 0);
     saveScreen(*test->view()->window(), "WebcamTest-audio");
 
