@@ -176,7 +176,7 @@ void CameraSecurity::State::resetAll() {
     int run = 0;
     {
         std::lock_guard lock(mutex);
-        protect(factoryPassword.value_or(""));
+        protect(encrypted ? factoryPassword.value_or("") : "");
         candidate.reset();
         verified = false;
         eraseAsked = true;

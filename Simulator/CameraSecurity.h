@@ -27,10 +27,11 @@
 // host has heard the command done); a CameraReEnumerator brings it back.
 // Reset all needs no password: it lifts the protection and shows the storage,
 // and erases the volume as a format does, while the camera stays on the bus.
-// A profile may describe older firmware: "factoryPassword" (the camera comes
-// back from the reset protected by it, so the host lifts it with the lockable
-// command) and "resetAllErases" false (the host's own format command erases;
-// the reset allows one on a protected camera).
+// A profile may describe older firmware: "factoryPassword" (a camera that is
+// protected when it is reset comes back protected by it, so the host lifts it
+// with the lockable command; one already open, as after the unlock for the
+// reset, comes back open) and "resetAllErases" false (the host's own format
+// command erases; the reset allows one on a protected camera).
 // Nothing it is sent is ever logged.
 class CameraSecurity {
 public:

@@ -36,6 +36,7 @@ constexpr Duration kBeforeWait = 15s;
 constexpr Duration kPollCycle = 1s;
 constexpr Duration kAfterErase = 2s;
 constexpr Duration kBeforeFactoryPassword = 3s;
+constexpr std::uint32_t kFlagLength = 20;
 
 // The first firmware number of a model that no longer needs what the table is about.
 struct FirmwareLimit {
@@ -205,12 +206,29 @@ void ResetAllViewController::resetAllFormatFinished(bool finished) {
     }
     Clock::shared().sleepFor(kAfterErase);
     setFormatBlock(camera.key, false);
-    if (camera.encrypted && camera.lockable && needsFactoryPassword(camera.model, camera.firmwareNumber)) {
+    if (isProtectedAfterErase()) {
+        // Rebooted now, it would come back locked by a password its owner never set.
+        if (!camera.lockable || !needsFactoryPassword(camera.model, camera.firmwareNumber)) return finish(-11);
         Clock::shared().sleepFor(kBeforeFactoryPassword);
         return finish(writeFactoryPassword(AppConfiguration::shared().factoryDefaultPassword));
     }
     Redetection::rebootAndRedetect(Duration::zero(), shownIn);
     finish(1);
+}
+
+// The camera's own answer, not its record: the record was read before the
+// run, after the tools page's unlock may already have lifted the protection
+// that older firmware puts back as its factory password. A camera whose set
+// cannot tell counts as the gathering counts it; one that does not answer, as its record.
+bool ResetAllViewController::isProtectedAfterErase() const {
+    const CommandDictionary commands = currentCmdDic().get();
+    const auto encrypted = commands.find("QXR_IS_ENCRYPT");
+    if (encrypted == commands.end()) return false;
+    const DriverService service = DriverService::find(currentUID().get());
+    std::uint8_t answer[kFlagLength] = {};
+    const bool answered = service && readCommand(service.get(), encrypted->second, answer, sizeof answer);
+    Clock::shared().sleepFor(kAfterCommand);
+    return answered ? answer[0] == 1 : camera.encrypted;
 }
 
 // The camera lifts the protection when it is sent its password with the

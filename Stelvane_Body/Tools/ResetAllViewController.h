@@ -21,8 +21,9 @@ class QLabel;
 // The reset-all dialog: erases the selected camera's data, settings and
 // password without asking for the password. On a worker it sends the reset-all
 // and battery-reset commands, formats cameras of older firmware itself, waits
-// for the camera to report the erase done, hands older encrypted cameras their
-// factory password back to lift it, and reboots the camera. A failure shows in
+// for the camera to report the erase done, hands older firmware that comes back
+// protected by its factory password that password back to lift it, and
+// reboots the camera; it never reboots one left protected. A failure shows in
 // place; after the reboot the re-detection reopens the dialog with its result.
 class ResetAllViewController : public NSViewController, public DiskFormatProtocol, public ResetBatteryProtocol {
 public:
@@ -38,7 +39,9 @@ public:
     NSProgressIndicator* resetAllProgress = nullptr;
     QCheckBox* fastFormatCheckbox = nullptr;
 
-    // 0 while the run goes on, 1 once the reboot is sent, a negative number names the failed step.
+    // 0 while the run goes on, 1 once the reboot is sent, a negative number names
+    // the failed step (-11: the camera is still protected after the erase and
+    // no factory password of its firmware lifts it).
     std::atomic<int> resetAllResult{0};
 
     void buttonOK_Click();
@@ -73,6 +76,7 @@ private:
     int resetAllSteps();
     void waitResetAllFormatFinish(const std::function<void(bool finished)>& completion);
     void resetAllFormatFinished(bool finished);
+    bool isProtectedAfterErase() const;
     int writeFactoryPassword(const std::string& password);
     void finish(int code);
     void handleResetAllResult();

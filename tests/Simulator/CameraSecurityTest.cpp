@@ -94,4 +94,20 @@ TEST_F(CameraSecurityTest, AFormatEmptiesTheVolumeOnTheClockAndThenReadsThree) {
     EXPECT_TRUE(std::filesystem::is_empty(volume));
 }
 
+// Older firmware: only a camera protected when it is reset comes back
+// protected by its factory password; one its owner has opened stays open.
+TEST(CameraSecurityResetAll, TheFactoryPasswordComesBackOnlyOnACameraProtectedWhenReset) {
+    const CameraProfile older = CameraProfile::named("QXRDU-factory-password");
+    const std::string factory = older.document.at("factoryPassword").get<std::string>();
+    for (const bool protectedWhenReset : {true, false}) {
+        SCOPED_TRACE(protectedWhenReset);
+        CameraSecurity security(older);
+        if (!protectedWhenReset) security.setPassword("");
+        security.resetAll();
+        EXPECT_EQ(security.isEncrypted(), protectedWhenReset);
+        EXPECT_EQ(security.isStorageHidden(), protectedWhenReset);
+        EXPECT_EQ(security.password(), protectedWhenReset ? factory : "");
+    }
+}
+
 }  // namespace

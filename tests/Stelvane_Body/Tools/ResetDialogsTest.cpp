@@ -261,6 +261,41 @@ TEST_F(ResetDialogsTest, ResetAllLiftsTheFactoryPasswordOfOlderFirmware) {
     EXPECT_EQ(recordOf(*camera).isDeviceEncryption, false);
 }
 
+// What the camera reports after the erase decides, not its record from
+// before the run: a camera back protected by its factory password is opened
+// even when its record said no password; one no factory password opens is
+// never rebooted into a lock its owner never set: the dialog says "Fail".
+TEST_F(ResetDialogsTest, ResetAllGoesByWhetherTheCameraIsStillProtectedAfterTheErase) {
+    struct Case {
+        const char* name;
+        std::function<void(DiskDriver_Parameter&)> record;
+        std::uint8_t state;
+        bool leftProtected;
+    };
+    const auto camera = plugRegistered("QXRDU-factory-password");
+    reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
+    const auto commands = commandsOf(firmware());
+    const Case cases[] = {
+        {"a record that says no password", [](DiskDriver_Parameter& r) { r.isDeviceEncryption = false; }, kDialogDone,
+         false},
+        {"firmware with no factory password", [](DiskDriver_Parameter& r) { r.FWVersionNumber = 10501; }, kDialogFailed,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MainLoop::runUntil([&] { return isRegistered(serialOf(*camera)); }, 60s));
+        firmware().security().setPassword(kPassword);
+        changeFields(*parametersForKey(serialOf(*camera)), c.record);
+        camera->clearReceived();
+        const auto seen = openFromToolPage(MaintenanceDialogKind::resetAll, "ResetAllDialog-after-the-erase");
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].state, c.state) << seen[1].result;
+        EXPECT_EQ(firmware().security().isEncrypted(), c.leftProtected);
+        EXPECT_EQ(writesOf(*camera, commands.at("QXR_LOCKABLE")).size(), c.leftProtected ? 0u : 1u);
+        EXPECT_EQ(writesOf(*camera, commands.at("QXR_REBOOT")).empty(), c.leftProtected);
+    }
+}
+
 TEST_F(ResetDialogsTest, AResetAllTheCameraRefusesOrNeverFinishesFailsInPlaceWithoutAReboot) {
     struct Case {
         const char* name;

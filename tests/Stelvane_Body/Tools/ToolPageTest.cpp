@@ -1,5 +1,6 @@
 #include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSComboBox.h"
+#include "Platform/AppKit/NSSecureTextField.h"
 #include "Platform/AppKit/NSStoryboard.h"
 #include "CameraProtocol/QXRModels.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
@@ -198,6 +199,47 @@ TEST_F(ToolPageTest, TheResetButtonsOpenTheirDialogsReadyToAsk) {
     }
     for (const char* command : {"QXR_RESET", "QXR_RESETALL"})
         EXPECT_TRUE(writesOf(*camera, commandsOf(firmware()).at(command)).empty()) << "closing sent " << command;
+}
+
+// Reset all from the page on an encrypted camera of older firmware, the
+// unlock the page runs first included: the camera ends open, neither locked
+// nor protected by a factory password its owner never set, and the dialog
+// says "Success".
+TEST_F(ToolPageTest, ResetAllAfterTheUnlockLeavesAnOlderEncryptedCameraOpen) {
+    const auto camera = plugRegistered("QXRDU-factory-password");
+    reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
+    QXRToolViewController& tools = show();
+    bool unlocked = false;
+    std::vector<std::string> said;
+    const auto until = Clock::shared().now() + 10min;
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [&, again = std::weak_ptr(answer)] {
+        const auto next = again.lock();
+        if (!next) return;  // the test is over
+        NSViewController* content = modalWindow() ? modalWindow()->contentViewController().get() : nullptr;
+        if (auto* unlock = dynamic_cast<PasswordEnterViewControl*>(content); unlock && !unlocked) {
+            unlock->passwordSecureTextField->setStringValue("Velmora1");  // the camera's own
+            unlock->controlTextDidChange(*unlock->passwordSecureTextField);
+            unlock->buttonOK->click();
+            unlocked = true;
+        } else if (auto* reset = dynamic_cast<ResetAllViewController*>(content); reset && reset->buttonOK->isEnabled()) {
+            said.push_back(reset->resetAllQuestion->text().toStdString());
+            saveScreen(*modalWindow(), "ToolPage-reset-all-" + std::to_string(said.size()));
+            reset->buttonOK->click();
+        }
+        if (Clock::shared().now() < until) DispatchQueue::main().asyncAfter(1s, *next);
+    };
+    DispatchQueue::main().async(*answer);
+    tools.ResetAllBtn->click();
+    EXPECT_TRUE(unlocked);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "Success");
+    EXPECT_FALSE(firmware().security().isEncrypted()) << "no factory password left on it";
+    EXPECT_FALSE(firmware().security().isStorageHidden());
+    ASSERT_TRUE(isRegistered(serialOf(*camera)));
+    const auto record = readFields(*parametersForKey(serialOf(*camera)), [](const DiskDriver_Parameter& r) { return r; });
+    EXPECT_EQ(record.isDeviceEncryption, false);
+    EXPECT_EQ(record.isLockStatus, false);
 }
 
 }  // namespace
