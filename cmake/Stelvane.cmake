@@ -138,7 +138,7 @@ function(stelvane_tests)
       target_link_libraries(${name} PRIVATE AppTestMain TestFixtures)
       add_dependencies(${name} SimulatedTools)  # the whole system runs the stand-in tools
     endif()
-    if(rel STREQUAL "journeys")
+    if(rel MATCHES "^(journeys|Platform/AppKit|Stelvane_Body/.+)$")  # keys and clicks sent to windows
       target_link_libraries(${name} PRIVATE Qt6::Test)
     endif()
     if(TARGET StelvaneBodyResources)

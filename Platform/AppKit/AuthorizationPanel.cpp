@@ -1,6 +1,7 @@
 #include "Platform/AppKit/AuthorizationPanel.h"
 
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -39,8 +39,8 @@ AuthorizationPanel::AuthorizationPanel(const std::string& command, const std::st
       name_(new QLineEdit(QString::fromStdString(suggestedName))),
       password_(new QLineEdit),
       problem_(wrappedLabel("", NSFont::systemFontOfSize(11))),
-      ok_(new QPushButton("OK")),
-      cancel_(new QPushButton("Cancel")) {
+      ok_(NSButton::buttonWithTitle("OK", NSButton::kReturnKey)),
+      cancel_(NSButton::buttonWithTitle("Cancel", NSButton::kEscapeKey)) {
     auto* content = new QWidget;
     content->setFixedWidth(420);
     auto* layout = new QVBoxLayout(content);
@@ -62,14 +62,13 @@ AuthorizationPanel::AuthorizationPanel(const std::string& command, const std::st
     layout->addWidget(problem_);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(NSButton::kSpacing);
     buttons->addStretch();
     buttons->addWidget(cancel_);
     buttons->addWidget(ok_);
-    ok_->setDefault(true);
-    cancel_->setShortcut(Qt::Key_Escape);
     layout->addLayout(buttons);
-    QObject::connect(ok_, &QPushButton::clicked, [this] { submit(); });
-    QObject::connect(cancel_, &QPushButton::clicked, [] { NSApplication::shared().abortModal(); });
+    QObject::connect(ok_, &NSButton::clicked, [this] { submit(); });
+    QObject::connect(cancel_, &NSButton::clicked, [] { NSApplication::shared().abortModal(); });
 
     window_->setTitle("Authorization");
     window_->setContentView(content);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/Foundation/Authorization.h"
 
 #include <functional>
@@ -9,7 +10,6 @@
 class NSWindow;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The authorisation window of the simulated host: before a command runs as
 // administrator it asks for an administrator's name and password. Whoever
@@ -37,8 +37,8 @@ public:
     QLineEdit* nameField() const { return name_; }
     QLineEdit* passwordField() const { return password_; }
     QLabel* problemLabel() const { return problem_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    NSButton* okButton() const { return ok_; }
+    NSButton* cancelButton() const { return cancel_; }
     const std::shared_ptr<NSWindow>& window() const { return window_; }
 
 private:
@@ -49,7 +49,7 @@ private:
     QLineEdit* name_;
     QLineEdit* password_;
     QLabel* problem_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
+    NSButton* ok_;
+    NSButton* cancel_;
     int wrongTries_ = 0;
 };

@@ -21,7 +21,21 @@ void MainQueueBridge::wake() {
     if (!drainPosted_.exchange(true)) emit drainRequested(QPrivateSignal());
 }
 
+// A drain asked for while held stays posted, so that nothing posts again until the hold ends.
 void MainQueueBridge::drainQueued() {
+    if (holds_ > 0) {
+        drainHeld_ = true;
+        return;
+    }
     drainPosted_ = false;  // work queued from here on posts again
     MainLoop::drain();
+}
+
+MainQueueBridge::Hold::Hold(MainQueueBridge& bridge) : bridge_(bridge) { ++bridge_.holds_; }
+
+MainQueueBridge::Hold::~Hold() {
+    if (--bridge_.holds_ > 0 || !bridge_.drainHeld_) return;
+    bridge_.drainHeld_ = false;
+    bridge_.drainPosted_ = false;
+    bridge_.wake();
 }

@@ -19,6 +19,19 @@ public:
 
     void wake() override;
 
+    // While one lives, Qt's events are served but the main queue's work waits
+    // (a window put on screen before launch has finished). Main thread.
+    class Hold {
+    public:
+        explicit Hold(MainQueueBridge& bridge);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        MainQueueBridge& bridge_;
+    };
+
 signals:
     void drainRequested(QPrivateSignal);
 
@@ -26,4 +39,6 @@ private:
     void drainQueued();
 
     std::atomic<bool> drainPosted_{false};
+    int holds_ = 0;
+    bool drainHeld_ = false;
 };

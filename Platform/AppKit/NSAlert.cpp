@@ -1,12 +1,12 @@
 #include "Platform/AppKit/NSAlert.h"
 
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,11 +34,13 @@ NSAlert::NSAlert() : window_(std::make_shared<NSWindow>()), content_(new QWidget
 
 NSAlert::~NSAlert() = default;
 
-QPushButton* NSAlert::addButtonWithTitle(const std::string& title) {
-    auto* button = new QPushButton(QString::fromStdString(title), content_);
+NSButton* NSAlert::addButtonWithTitle(const std::string& title) {
+    auto* button = NSButton::buttonWithTitle(title);
+    button->setParent(content_);
     const NSModalResponse response = NSAlertFirstButtonReturn + static_cast<NSModalResponse>(buttons_.size());
-    QObject::connect(button, &QPushButton::clicked, [response] { NSApplication::shared().stopModalWithCode(response); });
-    if (title == "Cancel") button->setShortcut(Qt::Key_Escape);
+    QObject::connect(button, &NSButton::clicked, [response] { NSApplication::shared().stopModalWithCode(response); });
+    if (buttons_.empty()) button->setKeyEquivalent(NSButton::kReturnKey);
+    else if (title == "Cancel") button->setKeyEquivalent(NSButton::kEscapeKey);
     buttons_.push_back(button);
     return button;
 }
@@ -61,13 +63,13 @@ void NSAlert::layOut() {
     if (!informativeText_.empty()) layout->addWidget(alertLabel(informativeText_, NSFont::systemFontOfSize(11)));
     layout->addStretch();
     auto* row = new QHBoxLayout;
+    row->setSpacing(NSButton::kSpacing);
     row->addStretch();
-    // The first button sits on the right and answers Return.
+    // The first button, the default one, sits on the right.
     for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
         (*it)->setMinimumWidth(80);
         row->addWidget(*it);
     }
-    buttons_.front()->setDefault(true);
     layout->addSpacing(8);
     layout->addLayout(row);
 }

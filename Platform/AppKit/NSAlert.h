@@ -1,21 +1,21 @@
 #pragma once
 
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSObject.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class QPushButton;
 class QWidget;
 
 inline constexpr NSModalResponse NSAlertFirstButtonReturn = 1000;
 inline constexpr NSModalResponse NSAlertSecondButtonReturn = 1001;
 inline constexpr NSModalResponse NSAlertThirdButtonReturn = 1002;
 
-// A modal message with buttons; the first button is the default one. Without
-// buttons of its own it shows "OK".
+// A modal message with buttons; the first button is the default one (Return),
+// a later one titled "Cancel" answers Escape. Without buttons of its own it shows "OK".
 class NSAlert : public NSObject {
 public:
     NSAlert();
@@ -26,8 +26,8 @@ public:
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text) { informativeText_ = std::move(text); }
 
-    QPushButton* addButtonWithTitle(const std::string& title);
-    const std::vector<QPushButton*>& buttons() const { return buttons_; }
+    NSButton* addButtonWithTitle(const std::string& title);
+    const std::vector<NSButton*>& buttons() const { return buttons_; }
 
     // NSAlertFirstButtonReturn + the button's position, or NSModalResponseAbort
     // when the window is closed otherwise.
@@ -43,5 +43,5 @@ private:
     std::string informativeText_;
     std::shared_ptr<NSWindow> window_;
     QWidget* content_;
-    std::vector<QPushButton*> buttons_;
+    std::vector<NSButton*> buttons_;
 };

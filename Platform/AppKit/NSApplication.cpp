@@ -44,7 +44,12 @@ int NSApplication::run() {
     tellDelegate(&NSApplicationDelegate::applicationWillFinishLaunching,
                  "NSApplicationWillFinishLaunchingNotification");
     initialController_ = storyboard.instantiateInitialController();
-    if (auto controller = std::dynamic_pointer_cast<NSWindowController>(initialController_)) controller->showWindow();
+    // Drawn before did-finish-launching, whose work may keep the main thread busy a while.
+    auto controller = std::dynamic_pointer_cast<NSWindowController>(initialController_);
+    if (controller && controller->window()) {
+        controller->showWindow();
+        controller->window()->display();
+    }
     tellDelegate(&NSApplicationDelegate::applicationDidFinishLaunching, "NSApplicationDidFinishLaunchingNotification");
     if (!terminated_) {
         QEventLoop loop;

@@ -29,8 +29,8 @@ public:
 
     // Launches from the storyboard "Main": its application delegate (when it
     // has one), will-finish-launching, the initial window controller with its
-    // window shown, did-finish-launching; then runs the event loop until
-    // terminate(). Main-queue work queued meanwhile runs once the loop runs.
+    // window shown and drawn, did-finish-launching; then runs the event loop
+    // until terminate(). Main-queue work queued meanwhile runs once the loop runs.
     int run();
     // Tells the delegate, ends every modal run and makes run() return.
     void terminate();

@@ -3,7 +3,6 @@
 #include "Platform/AppKit/NSAttributedString.h"
 #include "Platform/AppKit/NSFont.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 NSButton::NSButton(QWidget* parent) : QPushButton(parent) { setFont(NSFont::systemFontOfSize(13)); }
@@ -11,6 +10,12 @@ NSButton::NSButton(QWidget* parent) : QPushButton(parent) { setFont(NSFont::syst
 NSButton* NSButton::buttonWithTitle(const std::string& title) {
     auto* button = new NSButton;
     button->setText(QString::fromStdString(title));
+    return button;
+}
+
+NSButton* NSButton::buttonWithTitle(const std::string& title, const std::string& keyEquivalent) {
+    NSButton* button = buttonWithTitle(title);
+    button->setKeyEquivalent(keyEquivalent);
     return button;
 }
 
@@ -52,33 +57,7 @@ void NSButton::setAttributedTitle(const NSAttributedString& title) {
 
 void NSButton::setKeyEquivalent(const std::string& key) {
     keyEquivalent_ = key;
-    watchWindow();
-}
-
-// The window a button is in changes when it is put into a view; each show looks again.
-void NSButton::watchWindow() {
-    QObject* window = keyEquivalent_ == "\r" ? this->window() : nullptr;
-    if (window == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = window;
-    if (window && window != this) window->installEventFilter(this);
-}
-
-bool NSButton::event(QEvent* event) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) watchWindow();
-    return QPushButton::event(event);
-}
-
-bool NSButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool newline = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (newline && key->modifiers() == Qt::NoModifier && isVisible() && isEnabled()) {
-            click();
-            return true;
-        }
-    }
-    return QPushButton::eventFilter(watched, event);
+    setDefault(key == kReturnKey);
 }
 
 QSize NSButton::sizeHint() const {

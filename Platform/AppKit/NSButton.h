@@ -20,6 +20,7 @@ public:
     explicit NSButton(QWidget* parent = nullptr);
     // A bordered push button with the title, the system font of 13.
     static NSButton* buttonWithTitle(const std::string& title);
+    static NSButton* buttonWithTitle(const std::string& title, const std::string& keyEquivalent);
 
     const std::shared_ptr<const NSImage>& image() const { return image_; }
     // Drawn in place of the title, tinted with the content tint colour when there is one.
@@ -33,12 +34,17 @@ public:
     // The title shows the first run's font, colour and underline.
     void setAttributedTitle(const NSAttributedString& title);
 
-    // "\r": Return (or Enter) anywhere in the window presses the button,
-    // unless the control with the focus used the key itself. "" for none.
+    // The key its window answers by pressing the button, when the control with
+    // the focus leaves the key alone: kReturnKey (Return or Enter, the default
+    // button, drawn as such) or kEscapeKey (the Cancel button). "" for none.
+    static constexpr const char* kReturnKey = "\r";
+    static constexpr const char* kEscapeKey = "\x1b";
     const std::string& keyEquivalent() const { return keyEquivalent_; }
     void setKeyEquivalent(const std::string& key);
     // Drawn as the window's default button.
     void setHighlighted(bool highlighted) { setDefault(highlighted); }
+    // Push buttons side by side keep this far apart.
+    static constexpr int kSpacing = 12;
 
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
@@ -46,18 +52,13 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void watchWindow();
-
     std::shared_ptr<const NSImage> image_;
     NSImageScaling scaling_ = NSImageScaling::proportionallyDown;
     std::optional<NSColor> tint_;
     bool bordered_ = true;
     std::string keyEquivalent_;
-    QObject* watchedWindow_ = nullptr;
     long tag_ = 0;
 };

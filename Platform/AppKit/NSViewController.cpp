@@ -78,7 +78,7 @@ void NSViewController::presentViewControllerAsModalWindow(std::shared_ptr<NSView
     window->setContentViewController(std::move(controller));
     window->setTitle(presented.title());
     window->setApplicationModal(true);
-    window->makeKeyAndOrderFront();
+    window->orderFrontOver(this->window());
 }
 
 void NSViewController::dismissViewController(NSViewController& controller) {

@@ -32,7 +32,8 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
 
-    // Shows `controller`'s view in a new application-modal window and returns at once.
+    // Shows `controller`'s view in a new application-modal window, centred over
+    // this controller's window, and returns at once.
     void presentViewControllerAsModalWindow(std::shared_ptr<NSViewController> controller);
     // Closes the window `controller` was presented in (any controller may ask, itself included).
     void dismissViewController(NSViewController& controller);

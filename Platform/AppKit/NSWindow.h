@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+class NSButton;
 class NSViewController;
 class NSWindowController;
 class NSWindowDelegate;
+class QKeyEvent;
 class QWidget;
 
 // A top-level window around a Qt widget. Made with std::make_shared: the
@@ -55,21 +57,37 @@ public:
     void setTitlebarAppearsTransparent(bool transparent) { titlebarAppearsTransparent_ = transparent; }
 
     bool isVisible() const;
+    // The first time, a modal window opens centred over the window in front of it.
     void makeKeyAndOrderFront();
     void orderOut();
     // Tells the delegate, then takes the window off the screen.
     void close();
+    // What the title bar's close box does.
+    void performClose();
+    // Draws the window at once, after waiting (a little, at most) for the
+    // window system to put it on screen; the main queue's work waits meanwhile.
+    void display();
+    // A key no control with the focus took: Return presses the default button,
+    // Escape the Cancel button, Ctrl+W (the platform's Command-W) the close box.
+    // False when the window has no use for the key.
+    bool performKeyEquivalent(const QKeyEvent& event);
     // nullptr takes the focus away from every control.
     void makeFirstResponder(QWidget* responder);
 
 private:
     friend class NSApplication;        // modality of modal runs
-    friend class NSViewController;     // modality of modal presentation
+    friend class NSViewController;     // modality and placement of modal presentation
     friend class NSWindowController;   // windowController_
     class Widget;
 
     void setApplicationModal(bool modal);
     void closedFromTitleBar();
+    // Shows the window; a modal one, the first time, centred over `owner`, or
+    // when there is none over the window in front.
+    void orderFrontOver(const NSWindow* owner);
+    void centerOver(const NSWindow& owner);
+    const NSWindow* frontWindow() const;
+    NSButton* buttonWithKeyEquivalent(const std::string& key) const;
 
     Widget* widget_;
     std::shared_ptr<NSViewController> contentViewController_;
@@ -78,6 +96,7 @@ private:
     NSWindowController* windowController_ = nullptr;
     bool resizable_ = true;
     bool sized_ = false;
+    bool placed_ = false;
     bool endModalWhenHidden_ = false;
     bool titlebarAppearsTransparent_ = false;
 };

@@ -98,8 +98,7 @@ void StealthModeViewController::loadView() {
     scroll->setDocumentView(stealthModeTableView);
     scroll->setDrawsBackground(false);
     column->addWidget(scroll, 1);
-    buttonOK = new QPushButton(QString::fromStdString(text("OK")));
-    buttonOK->setDefault(true);
+    buttonOK = NSButton::buttonWithTitle(text("OK"), NSButton::kReturnKey);
     column->addLayout(MessageDialogLayout::buttonRow({buttonOK}));
     QObject::connect(buttonOK, &QPushButton::clicked, [this] { buttonOK_Click(); });
     setView(view);

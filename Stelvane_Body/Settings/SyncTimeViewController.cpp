@@ -49,7 +49,7 @@ std::optional<Camera> selectedCamera() {
 }  // namespace
 
 void SyncTimeViewController::loadView() {
-    const auto layout = MessageDialogLayout::make({420, 160}, {&buttonCancel, &buttonOK});
+    const auto layout = MessageDialogLayout::make({420, 160}, buttonCancel, buttonOK);
     SyncTimeImage = layout.icon;
     SyncTimeTitle = layout.title;
     SyncTimeMessage = layout.text;

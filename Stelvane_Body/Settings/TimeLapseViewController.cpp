@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSPopUpButton.h"
@@ -72,9 +73,8 @@ void TimeLapseViewController::loadView() {
     column->addWidget(timeLapseTitleTextField);
     column->addStretch();
 
-    buttonCancle = new QPushButton;
-    buttonOK = new QPushButton;
-    buttonOK->setDefault(true);
+    buttonCancle = NSButton::buttonWithTitle("", NSButton::kEscapeKey);
+    buttonOK = NSButton::buttonWithTitle("", NSButton::kReturnKey);
     column->addLayout(MessageDialogLayout::buttonRow({buttonCancle, buttonOK}));
     QObject::connect(buttonOK, &QPushButton::clicked, [this] { clickedButtonOk(); });
     QObject::connect(buttonCancle, &QPushButton::clicked, [this] { clickedButtonCancle(); });

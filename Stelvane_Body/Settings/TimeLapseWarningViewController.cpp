@@ -16,7 +16,7 @@ namespace {
 }  // namespace
 
 void TimeLapseWarningViewController::loadView() {
-    const auto layout = MessageDialogLayout::make({420, 160}, {&buttonCancel, &buttonOK});
+    const auto layout = MessageDialogLayout::make({420, 160}, buttonCancel, buttonOK);
     warningImage = layout.icon;
     timeLapseTitle = layout.title;
     timeLapseWarningMsg = layout.text;

@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Shell/MessageDialogLayout.h"
 
 #include "Platform/AppKit/CALayer.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImageView.h"
 
@@ -9,13 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-constexpr int kButtonSpacing = 12;
-
-}  // namespace
-
-MessageDialogLayout MessageDialogLayout::make(QSize size, std::initializer_list<QPushButton**> buttons) {
+MessageDialogLayout MessageDialogLayout::make(QSize size, QPushButton*& cancel, QPushButton*& ok) {
     MessageDialogLayout layout;
     layout.view = new QWidget;
     layout.view->setFixedSize(size);
@@ -39,17 +34,16 @@ MessageDialogLayout MessageDialogLayout::make(QSize size, std::initializer_list<
     layout.grid->setRowStretch(1, 1);
     layout.grid->setColumnStretch(1, 1);
 
-    std::vector<QPushButton*> made;
-    for (QPushButton** button : buttons) made.push_back(*button = new QPushButton);
-    if (!made.empty()) made.back()->setDefault(true);
-    layout.grid->addLayout(buttonRow(made), 2, 0, 1, 2);
+    cancel = NSButton::buttonWithTitle("", NSButton::kEscapeKey);
+    ok = NSButton::buttonWithTitle("", NSButton::kReturnKey);
+    layout.grid->addLayout(buttonRow({cancel, ok}), 2, 0, 1, 2);
     return layout;
 }
 
 QHBoxLayout* MessageDialogLayout::buttonRow(const std::vector<QPushButton*>& buttons) {
     auto* row = new QHBoxLayout;
     // Its own spacing: a row inside a layout without spacing would inherit none.
-    row->setSpacing(kButtonSpacing);
+    row->setSpacing(NSButton::kSpacing);
     row->addStretch();
     for (QPushButton* button : buttons) {
         button->setMinimumWidth(84);

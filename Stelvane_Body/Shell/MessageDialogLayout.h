@@ -2,7 +2,6 @@
 
 #include <QSize>
 
-#include <initializer_list>
 #include <vector>
 
 class NSImageView;
@@ -22,8 +21,8 @@ struct MessageDialogLayout {
     QLabel* title = nullptr;
     QLabel* text = nullptr;
 
-    // The buttons are made here, in the order given, the last one the default.
-    static MessageDialogLayout make(QSize size, std::initializer_list<QPushButton**> buttons);
-    // A row of buttons pushed to the trailing edge.
+    // The buttons are made here: Cancel (Escape) left of OK, the default button (Return).
+    static MessageDialogLayout make(QSize size, QPushButton*& cancel, QPushButton*& ok);
+    // A row of buttons pushed to the trailing edge, the platform's spacing apart.
     static QHBoxLayout* buttonRow(const std::vector<QPushButton*>& buttons);
 };

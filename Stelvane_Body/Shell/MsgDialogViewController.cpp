@@ -15,7 +15,7 @@ std::string msgDialogText;
 bool msgDialogSuccess = false;
 
 void MsgDialogViewController::loadView() {
-    const auto layout = MessageDialogLayout::make({400, 150}, {&buttonCancel, &buttonOK});
+    const auto layout = MessageDialogLayout::make({400, 150}, buttonCancel, buttonOK);
     MsgIcon = layout.icon;
     MsgTitle = layout.title;
     MsgText = layout.text;

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/CALayer.h"
 #include "Platform/AppKit/NSAlert.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Stelvane_Body/Device/Shell.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
@@ -40,8 +41,7 @@ QLabel* ReminderViewController::reminderLabel() {
 
 QPushButton* ReminderViewController::confirmButton() {
     if (!confirmButton_) {
-        confirmButton_ = new QPushButton;
-        confirmButton_->setDefault(true);  // Return presses it
+        confirmButton_ = NSButton::buttonWithTitle("", NSButton::kReturnKey);
         QObject::connect(confirmButton_, &QPushButton::clicked, [this] { didTapOpenSecurityPreferenceBtn(); });
     }
     return confirmButton_;

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
@@ -92,7 +93,8 @@ void UserPermissionViewController::loadView() {
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);
 
-    btnCancel = new QPushButton;
+    btnCancel = NSButton::buttonWithTitle("", NSButton::kEscapeKey);
+    // Drawn as the default; Return is the password field's own action.
     btnOK = new QPushButton;
     btnOK->setDefault(true);
     auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/CABasicAnimation.h"
 #include "Platform/AppKit/CALayer.h"
+#include "Platform/AppKit/NSButton.h"
 #include "Platform/AppKit/NSFont.h"
 #include "Platform/AppKit/NSImageView.h"
 #include "Platform/AppKit/NSWindow.h"
@@ -13,7 +14,6 @@
 #include "Stelvane_Body/Common/LocalizedString.h"
 
 #include <QLabel>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,24 +26,6 @@ constexpr int kImage = 300;
 constexpr int kCircle = 60;  // 0.2 of the picture
 constexpr int kCircleBelowCentre = 35;
 constexpr int kMargin = 15;
-
-// Return (or Enter) that no control in the sheet used presses the button.
-class ReturnPresses : public QObject {
-public:
-    explicit ReturnPresses(QPushButton* button) : QObject(button), button_(button) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        button_->click();
-        return true;
-    }
-
-private:
-    QPushButton* button_;
-};
 
 }  // namespace
 
@@ -59,10 +41,8 @@ void MSDCRecoverMsgViewController::loadView() {
 }
 
 void MSDCRecoverMsgViewController::viewDidLoad() {
-    doneButton = new QPushButton(QString::fromStdString(LocalizedString::Str::text("OK")));
-    doneButton->setDefault(true);
+    doneButton = NSButton::buttonWithTitle(LocalizedString::Str::text("OK"), NSButton::kReturnKey);
     QObject::connect(doneButton, &QPushButton::clicked, [this] { doneButtonDidTap(); });
-    view()->installEventFilter(new ReturnPresses(doneButton));
     deviceImg = new NSImageView;
     deviceImg->setImage(NSImage::imageNamed("img_qxr_homepage_qxrem"));
     deviceImg->setFixedSize(kImage, kImage);

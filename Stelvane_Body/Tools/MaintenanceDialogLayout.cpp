@@ -31,9 +31,10 @@ QWidget* MaintenanceDialogLayout::iconColumn(NSImageView*& image, NSProgressIndi
 }
 
 QBoxLayout* MaintenanceDialogLayout::buttonRow(NSButton*& cancel, NSButton*& ok) {
-    cancel = NSButton::buttonWithTitle("");
-    ok = NSButton::buttonWithTitle("");
+    cancel = NSButton::buttonWithTitle("", NSButton::kEscapeKey);
+    ok = NSButton::buttonWithTitle("", NSButton::kReturnKey);
     auto* row = new QHBoxLayout;
+    row->setSpacing(NSButton::kSpacing);
     row->addStretch();
     for (NSButton* button : {cancel, ok}) {
         button->setMinimumWidth(96);

@@ -12,7 +12,8 @@ class QLabel;
 class QWidget;
 
 // The parts every maintenance dialog's view has in the same place: the icon
-// with the busy indicator under it on the left, Cancel and OK at the bottom right.
+// with the busy indicator under it on the left, Cancel (Escape) and OK (the
+// default button, Return) at the bottom right.
 class MaintenanceDialogLayout {
 public:
     // The progress indicator starts hidden. The column keeps its width

@@ -22,10 +22,15 @@ TEST_F(FirstStartJourney, TheAdministratorsPasswordLoadsTheDriverAndTheCameraApp
         EXPECT_EQ(statusRows(), 0) << "no camera before the driver loads";
         screen("first-start-1-before-the-password");
         saveScreen(*panel.window(), "journey-first-start-2-authorisation");
+        EXPECT_EQ(panel.window()->widget()->geometry().center(), mainWindow()->widget()->geometry().center())
+            << "the panel opens over the middle of the window";
+        saveDesktop("journey-first-start-2-authorisation-on-the-screen");
         typeAdministratorPassword(panel, "wrong");
         EXPECT_TRUE(panel.problemLabel()->isVisible()) << "a wrong password is refused in place";
         saveScreen(*panel.window(), "journey-first-start-3-wrong-password");
-        typeAdministratorPassword(panel, kAdministratorPassword);
+        // Typed and ended with Return, as a person does.
+        QTest::keyClicks(panel.passwordField(), kAdministratorPassword);
+        QTest::keyClick(panel.passwordField(), Qt::Key_Return);
         answered = true;
     });
     launch([&] {

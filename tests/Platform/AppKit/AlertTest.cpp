@@ -1,6 +1,7 @@
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "tests/fixtures/KeyPresses.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/ShownText.h"
@@ -29,6 +30,8 @@ TEST_F(AlertTest, AnswersWithTheButtonPressed) {
         {[](NSAlert& a) { a.buttons()[0]->click(); }, NSAlertFirstButtonReturn},
         {[](NSAlert& a) { a.buttons()[1]->click(); }, NSAlertSecondButtonReturn},
         {[](NSAlert& a) { a.window()->widget()->close(); }, NSModalResponseAbort},
+        {[](NSAlert& a) { pressKey(*a.window(), Qt::Key_Return); }, NSAlertFirstButtonReturn},
+        {[](NSAlert& a) { pressKey(*a.window(), Qt::Key_Escape); }, NSAlertSecondButtonReturn},
     };
     for (const Case& c : cases) {
         NSAlert alert;
@@ -58,7 +61,9 @@ TEST_F(AlertTest, WithoutButtonsOffersOK) {
         EXPECT_EQ(alert.buttons()[0]->text(), "OK");
         EXPECT_EQ(labelTexts(alert), QStringList{"Fail"});
         EXPECT_EQ(alert.window()->title(), "");
-        alert.buttons()[0]->click();
+        pressKey(*alert.window(), Qt::Key_Escape);  // no Cancel button: the alert stays
+        EXPECT_TRUE(alert.window()->isVisible());
+        pressKey(*alert.window(), Qt::Key_Return);
     });
     EXPECT_EQ(alert.runModal(), NSAlertFirstButtonReturn);
 }

@@ -8,12 +8,27 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "tests/fixtures/QtAppFixture.h"
 
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> gEvents;
+
+const QColor kContentColour(200, 30, 40);
+
+// The window as the screen shows it has the content's colour in its middle.
+bool isOnScreenDrawn(NSWindow& window) {
+    QWidget& widget = *window.widget();
+    const QImage shown = widget.screen()->grabWindow(widget.winId()).toImage();
+    return !shown.isNull() && shown.pixelColor(shown.rect().center()) == kContentColour;
+}
+
 std::weak_ptr<NSWindow> gMainWindow;
 
 class RecordingDelegate : public NSApplicationDelegate {
@@ -22,8 +37,10 @@ public:
         gEvents.push_back("willFinishLaunching");
         DispatchQueue::main().async([] { queuedAtLaunch(); });
     }
+    // What the launch does here may keep the main thread busy: the window is on the screen, drawn, already.
     void applicationDidFinishLaunching(const Notification&) override {
-        gEvents.push_back(gMainWindow.lock()->isVisible() ? "didFinishLaunching, window shown" : "didFinishLaunching");
+        gEvents.push_back(isOnScreenDrawn(*gMainWindow.lock()) ? "didFinishLaunching, window drawn"
+                                                                : "didFinishLaunching");
     }
     void applicationWillTerminate(const Notification&) override { gEvents.push_back("willTerminate"); }
 
@@ -42,6 +59,15 @@ private:
 
 class Content : public NSViewController {
 protected:
+    void loadView() override {
+        auto* view = new QWidget;
+        view->setFixedSize(240, 160);
+        view->setAutoFillBackground(true);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Window, kContentColour);
+        view->setPalette(palette);
+        setView(view);
+    }
     void viewDidLoad() override { gEvents.push_back("content loaded"); }
 };
 
@@ -67,7 +93,7 @@ TEST_F(ApplicationTest, LaunchesFromMainAndRunsUntilTerminated) {
     EXPECT_EQ(NSApplication::shared().run(), 0);
     EXPECT_EQ(gEvents, (std::vector<std::string>{
                            "willFinishLaunching", "content loaded", "windowDidLoad",
-                           "didFinishLaunching, window shown", "queued work", "willTerminate",
+                           "didFinishLaunching, window drawn", "queued work", "willTerminate",
                            "dialog returned " + std::to_string(NSModalResponseAbort),
                            "later run returned " + std::to_string(NSModalResponseAbort)}));
 }

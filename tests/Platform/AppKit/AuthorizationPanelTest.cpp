@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <optional>
@@ -81,6 +82,32 @@ TEST_F(AuthorizationPanelTest, AnswersWhatWasTypedOrDone) {
         EXPECT_EQ(checked, c.tries);
         EXPECT_FALSE(panel.window()->isVisible());
         EXPECT_EQ(AuthorizationPanel::running(), nullptr);
+    }
+}
+
+// Typed into the password field, as a person does, and ended with a key.
+TEST_F(AuthorizationPanelTest, ReturnInThePasswordFieldAsksAndEscapeCancels) {
+    using Try = std::pair<std::string, std::string>;
+    struct Case {
+        Qt::Key key;
+        Answer expected;
+        std::vector<Try> checked;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Answer::Granted, {{"admin", "s3cret"}}},
+        {Qt::Key_Enter, Answer::Granted, {{"admin", "s3cret"}}},
+        {Qt::Key_Escape, Answer::Cancelled, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        checked.clear();
+        AuthorizationPanel panel(kCommand, "admin", checker());
+        DispatchQueue::main().async([&] {
+            QTest::keyClicks(panel.passwordField(), "s3cret");
+            QTest::keyClick(panel.passwordField(), c.key);
+        });
+        EXPECT_EQ(panel.run(), c.expected);
+        EXPECT_EQ(checked, c.checked);
     }
 }
 

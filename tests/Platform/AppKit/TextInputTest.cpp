@@ -6,6 +6,7 @@
 #include "Platform/AppKit/NSTableCellView.h"
 #include "Platform/AppKit/NSTextField.h"
 #include "Platform/AppKit/NSTextFieldDelegate.h"
+#include "Platform/AppKit/NSWindow.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/Screens.h"
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,7 +52,8 @@ void type(QWidget& widget, const std::string& text) {
 // A window with a field and a push button whose key equivalent is Return.
 struct Form {
     Form() {
-        auto* layout = new QVBoxLayout(&window);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
         layout->addWidget(field);
         layout->addWidget(secure);
         layout->addWidget(ok);
@@ -58,9 +61,11 @@ struct Form {
         ok->setKeyEquivalent("\r");
         ok->setHighlighted(true);
         QObject::connect(ok, &QPushButton::clicked, [this] { ++presses; });
-        window.show();
+        window->setContentView(content);
+        window->makeKeyAndOrderFront();
     }
-    QWidget window;
+    ~Form() { window->orderOut(); }
+    std::shared_ptr<NSWindow> window = std::make_shared<NSWindow>();
     NSTextField* field = new NSTextField;
     NSSecureTextField* secure = new NSSecureTextField;
     NSButton* ok = NSButton::buttonWithTitle("OK");
@@ -78,7 +83,7 @@ TEST_F(TextInputTest, OnlyTheUsersEditsReachTheDelegate) {
     type(*form.field, "ab");
     EXPECT_EQ(form.events.events, (std::vector<std::string>{"change a", "change ab"}));
     form.field->setPlaceholderString("Name");
-    saveScreen(form.window, "NSTextField-typed");
+    saveScreen(*form.window, "NSTextField-typed");
 }
 
 // Return in a field asks the delegate first; what it leaves goes on to the
@@ -96,10 +101,10 @@ TEST_F(TextInputTest, ReturnGoesToTheDelegateThenToTheKeyEquivalent) {
     EXPECT_EQ(form.presses, 1);
 
     form.ok->setEnabled(false);
-    press(form.window, Qt::Key_Return);
+    press(*form.window->widget(), Qt::Key_Return);
     EXPECT_EQ(form.presses, 1);
     form.ok->setEnabled(true);
-    press(form.window, Qt::Key_Enter);
+    press(*form.window->widget(), Qt::Key_Enter);
     EXPECT_EQ(form.presses, 2);
 }
 
@@ -109,7 +114,7 @@ TEST_F(TextInputTest, SecureFieldMasksWhatIsTyped) {
     EXPECT_EQ(form.secure->stringValue(), "secret");
     EXPECT_EQ(form.secure->displayText().size(), 6);
     EXPECT_FALSE(form.secure->displayText().contains('s'));
-    saveScreen(form.window, "NSSecureTextField-typed");
+    saveScreen(*form.window, "NSSecureTextField-typed");
 }
 
 TEST_F(TextInputTest, LabelShowsAttributedRunsAndOpensLinksThroughOpen) {

@@ -6,6 +6,7 @@
 #include "Stelvane_Body/Shell/AssetCatalog.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
+#include "tests/fixtures/KeyPresses.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 
@@ -36,8 +37,11 @@ protected:
         MsgDialogWindowController::registerScene(NSStoryboard::storyboardWithName("Main"));
     }
 
-    // Opens the dialog as its callers do and presses OK or Cancel in it.
-    static Shown open(bool success, const std::string& title, std::optional<std::string> text, bool pressOK) {
+    // How a person ends the dialog.
+    enum class Close { okButton, cancelButton, returnKey, escapeKey };
+
+    // Opens the dialog as its callers do and ends it.
+    static Shown open(bool success, const std::string& title, std::optional<std::string> text, Close close) {
         msgDialogSuccess = success;
         msgDialogTitle = title;
         if (text) msgDialogText = *text;
@@ -51,7 +55,12 @@ protected:
                      window->title(), content->MsgTitle->text().toStdString(), content->MsgText->text().toStdString(),
                      content->MsgIcon->image(), content->buttonOK->text(), content->buttonCancel->text()};
             saveScreen(*window, "MsgDialog-" + title + (text ? "-with-text" : ""));
-            (pressOK ? content->buttonOK : content->buttonCancel)->click();
+            switch (close) {
+                case Close::okButton: return content->buttonOK->click();
+                case Close::cancelButton: return content->buttonCancel->click();
+                case Close::returnKey: return pressKey(*window, Qt::Key_Return);
+                case Close::escapeKey: return pressKey(*window, Qt::Key_Escape);
+            }
         });
         MsgDialogWindowController::showFromMainStoryboard();
         EXPECT_EQ(NSApplication::shared().modalWindow(), nullptr) << "the caller goes on only once the run is over";
@@ -59,15 +68,16 @@ protected:
     }
 };
 
-TEST_F(MsgDialogTest, IconFollowsTheFlagAndBothButtonsReturnToTheCaller) {
+TEST_F(MsgDialogTest, IconFollowsTheFlagAndBothButtonsAndTheirKeysReturnToTheCaller) {
     struct Case {
         bool success;
-        bool pressOK;
+        Close close;
         const char* icon;
     };
-    for (const Case& c : {Case{true, true, "successIcon"}, Case{true, false, "successIcon"},
-                          Case{false, true, "failIcon"}, Case{false, false, "failIcon"}}) {
-        const Shown shown = open(c.success, "Fail", std::nullopt, c.pressOK);
+    for (const Case& c : {Case{true, Close::okButton, "successIcon"}, Case{true, Close::cancelButton, "successIcon"},
+                          Case{false, Close::okButton, "failIcon"}, Case{false, Close::cancelButton, "failIcon"},
+                          Case{false, Close::returnKey, "failIcon"}, Case{true, Close::escapeKey, "successIcon"}}) {
+        const Shown shown = open(c.success, "Fail", std::nullopt, c.close);
         ASSERT_NE(shown.window, nullptr);
         EXPECT_TRUE(shown.modal);
         EXPECT_EQ(shown.icon, NSImage::imageNamed(c.icon));
@@ -82,8 +92,8 @@ TEST_F(MsgDialogTest, IconFollowsTheFlagAndBothButtonsReturnToTheCaller) {
 
 // A failure dialog that sets no text after a success dialog with one.
 TEST_F(MsgDialogTest, TextIsShownByOneOpeningOnly) {
-    EXPECT_EQ(open(true, "Success", "Password verified!", true).text, "Password verified!");
-    const Shown failure = open(false, "Fail", std::nullopt, true);
+    EXPECT_EQ(open(true, "Success", "Password verified!", Close::okButton).text, "Password verified!");
+    const Shown failure = open(false, "Fail", std::nullopt, Close::okButton);
     EXPECT_EQ(failure.title, "Fail");
     EXPECT_EQ(failure.text, "");
 }

@@ -13,6 +13,7 @@
 #include "Stelvane_Body/Tools/ResetDefaultWindowController.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 #include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/KeyPresses.h"
 #include "tests/fixtures/Screens.h"
 
 #include <QCheckBox>
@@ -82,11 +83,14 @@ protected:
         MaintenanceFixture::TearDown();
     }
 
-    // Opens the dialog in state 0 with `open`, presses OK in its question and
-    // then in every result it shows (in place or reopened by the
+    enum class Press { okButton, returnKey };
+
+    // Opens the dialog in state 0 with `open`, presses OK (or Return) in its
+    // question and then in every result it shows (in place or reopened by the
     // re-detection), noting each view, until the dialog's run has ended.
     std::vector<SeenReset> pressOKThrough(MaintenanceDialogKind kind, const std::string& screen,
-                                     const std::function<void()>& open, Duration within = 600s) {
+                                          const std::function<void()>& open, Duration within = 600s,
+                                          Press press = Press::okButton) {
         MaintenanceDialog::state(kind) = kDialogReady;
         std::vector<SeenReset> seen;
         bool ended = false;
@@ -100,7 +104,8 @@ protected:
                 saveScreen(*modal, name);
                 seen.push_back({outlets->question->text().toStdString(), iconName(*outlets->image),
                                 outlets->cancel->isVisible(), MaintenanceDialog::state(kind), outlets->result->load()});
-                outlets->ok->click();
+                if (press == Press::returnKey) pressKey(*modal, Qt::Key_Return);
+                else outlets->ok->click();
                 if (seen.size() == 1) saveScreen(*modal, screen + "-busy");
             }
             if (Clock::shared().now() < until) DispatchQueue::main().asyncAfter(1s, poll);
@@ -111,9 +116,10 @@ protected:
         MainLoop::runFor(2s);  // the last poll sees the end
         return seen;
     }
-    std::vector<SeenReset> openFromToolPage(MaintenanceDialogKind kind, const std::string& screen, Duration within = 600s) {
+    std::vector<SeenReset> openFromToolPage(MaintenanceDialogKind kind, const std::string& screen,
+                                            Duration within = 600s, Press press = Press::okButton) {
         currentCmdDic().set(commandsOf(firmware()));
-        return pressOKThrough(kind, screen, [kind] { MaintenanceDialog::open(kind); }, within);
+        return pressOKThrough(kind, screen, [kind] { MaintenanceDialog::open(kind); }, within, press);
     }
     DiskDriver_Parameter recordOf(const VirtualCamera& camera) const {
         return readFields(*parametersForKey(serialOf(camera)), [](const DiskDriver_Parameter& r) { return r; });
@@ -170,6 +176,28 @@ TEST_F(ResetDialogsTest, ResetToDefaultsPutsTheProfilesSettingsBackAndTheRegathe
     EXPECT_EQ(sentOf({set, get, reset, reboot}),
               (std::vector<Sent>{{Write, set}, {Write, set}, {Read, get}, {Write, reset}, {Write, reboot}}))
         << "the password check before the reset, the reboot after it";
+}
+
+// Return presses OK in the question and in the result; Escape in the question is Cancel.
+TEST_F(ResetDialogsTest, ReturnWorksTheDialogThroughAndEscapeCancelsIt) {
+    const auto camera = plugRegistered("QXRKEV");
+    const std::uint8_t reset = commandsOf(firmware()).at("QXR_RESET");
+    lastUnlockPassword().set(kPassword);
+
+    MaintenanceDialog::state(MaintenanceDialogKind::resetDefault) = kDialogReady;
+    whenModal([] { pressKey(*modalWindow(), Qt::Key_Escape); });
+    currentCmdDic().set(commandsOf(firmware()));
+    MaintenanceDialog::open(MaintenanceDialogKind::resetDefault);
+    EXPECT_EQ(modalWindow(), nullptr);
+    EXPECT_TRUE(writesOf(*camera, reset).empty());
+
+    const auto seen = openFromToolPage(MaintenanceDialogKind::resetDefault, "ResetDefaultDialog-keys", 600s,
+                                       Press::returnKey);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].question, "Success");
+    EXPECT_EQ(seen[1].state, kDialogDone);
+    EXPECT_EQ(writesOf(*camera, reset).size(), 1u);
+    EXPECT_EQ(modalWindow(), nullptr);
 }
 
 TEST_F(ResetDialogsTest, AResetToDefaultsThatCannotRunFailsInPlaceWithoutAReboot) {

@@ -1,3 +1,4 @@
+#include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSScrollView.h"
 #include "Platform/AppKit/NSTableRowView.h"
 #include "Platform/AppKit/NSTableView.h"
@@ -14,6 +15,7 @@
 #include "Stelvane_Body/Update/ReleaseNotesViewController.h"
 #include "tests/Stelvane_Body/Update/UpdateTestEnvironment.h"
 #include "tests/fixtures/FakeAnalytics.h"
+#include "tests/fixtures/KeyPresses.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
 #include "tests/fixtures/ScopedEnvironment.h"
@@ -309,6 +311,19 @@ TEST_F(ReleaseNotesWindowTest, AWrappingFieldBreaksAtAnyCharacter) {
     field.setWordWrap(false);
     field.setText(QString(30, 'M'));
     EXPECT_GE(field.sizeHint().width(), 30 * m) << "unwrapped, it is one line";
+}
+
+// A window without buttons: Return and Escape leave it open, Ctrl+W (the platform's Command-W) closes it.
+TEST_F(ReleaseNotesWindowTest, CtrlWClosesTheWindowReturnAndEscapeLeaveItOpen) {
+    open();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        pressKey(window(), key);
+        EXPECT_TRUE(window().isVisible()) << key;
+    }
+    NSWindow& shown = window();
+    pressKey(shown, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_EQ(NSApplication::shared().modalWindow(), nullptr);
 }
 
 }  // namespace
