@@ -1,7 +1,6 @@
 #include "Stelvane_Body/Device/AnalyticsEvents.h"
 
-#include <atomic>
-#include <cassert>
+#include "Stelvane_Body/Device/ServiceSlot.h"
 
 namespace {
 
@@ -10,16 +9,10 @@ public:
     void sendEvent(const std::string&, const Parameters&) override {}
 };
 
-std::atomic<std::shared_ptr<AnalyticsEvents>>& currentAnalyticsEvents() {
-    static auto* sink = new std::atomic<std::shared_ptr<AnalyticsEvents>>(std::make_shared<NoAnalyticsEvents>());
-    return *sink;
-}
+using InstalledEvents = ServiceSlot<AnalyticsEvents, NoAnalyticsEvents>;
 
 }  // namespace
 
-std::shared_ptr<AnalyticsEvents> AnalyticsEvents::shared() { return currentAnalyticsEvents().load(); }
+std::shared_ptr<AnalyticsEvents> AnalyticsEvents::shared() { return InstalledEvents::get(); }
 
-void AnalyticsEvents::setShared(std::shared_ptr<AnalyticsEvents> sink) {
-    assert(sink);
-    currentAnalyticsEvents().store(std::move(sink));
-}
+void AnalyticsEvents::setShared(std::shared_ptr<AnalyticsEvents> sink) { InstalledEvents::set(std::move(sink)); }

@@ -3,21 +3,17 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
+#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 constexpr const char* kSerialNumberKey = "USB Serial Number";
 
-std::string upperCased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 // The first model whose serial the text names takes the device path.
 void recordMountPoint(const std::string& serial, const std::string& devicePath) {
@@ -77,7 +73,7 @@ io_service_t DeviceInfoManager::findDriverService(const std::string& serial) con
 std::optional<std::string> DeviceInfoManager::registryProperty(io_registry_entry_t service,
                                                                const std::string& key) const {
     IOOptionBits options = kIORegistryIterateRecursively;
-    if (upperCased(key) == "USB SERIAL NUMBER") options |= kIORegistryIterateParents;
+    if (UnicodeText::uppercased(key) == "USB SERIAL NUMBER") options |= kIORegistryIterateParents;
     auto value = IORegistryEntrySearchCFProperty(service, kIOServicePlane, key.c_str(), options);
     if (!value || !value->string()) return std::nullopt;
     return *value->string();

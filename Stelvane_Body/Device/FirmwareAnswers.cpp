@@ -1,7 +1,6 @@
 #include "Stelvane_Body/Device/FirmwareAnswers.h"
 
-#include <atomic>
-#include <cassert>
+#include "Stelvane_Body/Device/ServiceSlot.h"
 
 namespace {
 
@@ -13,16 +12,10 @@ public:
     bool refreshReleaseNotes() override { return false; }
 };
 
-std::atomic<std::shared_ptr<FirmwareAnswers>>& currentFirmwareAnswers() {
-    static auto* answers = new std::atomic<std::shared_ptr<FirmwareAnswers>>(std::make_shared<NoFirmwareAnswers>());
-    return *answers;
-}
+using InstalledAnswers = ServiceSlot<FirmwareAnswers, NoFirmwareAnswers>;
 
 }  // namespace
 
-std::shared_ptr<FirmwareAnswers> FirmwareAnswers::shared() { return currentFirmwareAnswers().load(); }
+std::shared_ptr<FirmwareAnswers> FirmwareAnswers::shared() { return InstalledAnswers::get(); }
 
-void FirmwareAnswers::setShared(std::shared_ptr<FirmwareAnswers> answers) {
-    assert(answers);
-    currentFirmwareAnswers().store(std::move(answers));
-}
+void FirmwareAnswers::setShared(std::shared_ptr<FirmwareAnswers> answers) { InstalledAnswers::set(std::move(answers)); }

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "CameraProtocol/QXRModels.h"
 #include "CameraProtocol/TimeLapseCodec.h"
@@ -43,7 +44,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
 
 namespace Str = LocalizedString::Str;
 
@@ -67,10 +67,6 @@ double popUpTextWidth(const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
-std::string asciiUpperCased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool isButtonRow(const std::string& identifier) {
     return identifier == "QXR_SYNCTIME" || identifier == "QXR_STEALTH" || identifier == "QXR_TIME_LAPSE";
@@ -261,7 +257,7 @@ std::string SettingsViewController::comboItem(const DiskDriver_Parameter& record
     const auto defaultLabel = QXRModels::defaultUserLabelByModel(*fields.model);
     if (!defaultLabel) return "";
     const std::string label = fields.label.value_or("");
-    if (label.empty() || label == *defaultLabel) return asciiUpperCased(fields.uid.value_or(""));
+    if (label.empty() || label == *defaultLabel) return UnicodeText::uppercased(fields.uid.value_or(""));
     return label;
 }
 

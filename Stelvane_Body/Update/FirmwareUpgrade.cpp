@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSTimeZone.h"
 #include "Platform/Foundation/Process.h"
+#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
@@ -20,22 +21,12 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string upperCased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-}  // namespace
 
 std::optional<FirmwareUpgrade::Camera> FirmwareUpgrade::selectedCamera() {
     const int index = selectedDeviceIndex;
@@ -197,7 +188,7 @@ bool FirmwareUpgrade::isSuccessCopyFwBinFileToDevice(const FirmwareImage& image,
 std::string FirmwareUpgrade::cameraVolumePath(io_service_t service) const {
     Clock::shared().sleepFor(3s);
     const auto volume = camera_.oldFirmware ? deviceInfoManager().volumePathOfService(service)
-                                            : deviceInfoManager().volumePath(upperCased(camera_.uid), 0);
+                                            : deviceInfoManager().volumePath(UnicodeText::uppercased(camera_.uid), 0);
     return volume.value_or("");
 }
 
