@@ -2,7 +2,6 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchSemaphore.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/FindQXR.h"
 #include "Stelvane_Body/Device/USBWatcherHandler.h"
 
@@ -16,12 +15,12 @@ constexpr Duration kSearchPause = std::chrono::milliseconds(300);
 
 }  // namespace
 
-io_service_t CameraServiceWait::withinBound(const std::string& uid) {
+DriverService CameraServiceWait::withinBound(const std::string& uid) {
     for (int search = 0; search < kSearches; ++search) {
-        if (const io_service_t service = deviceInfoManager().findDriverService(uid)) return service;
+        if (DriverService service = DriverService::find(uid)) return service;
         Clock::shared().sleepFor(kSearchPause);
     }
-    return 0;
+    return {};
 }
 
 void CameraServiceWait::forgetWatcherService() {
@@ -30,13 +29,13 @@ void CameraServiceWait::forgetWatcherService() {
     handler.service.reset();
 }
 
-io_service_t CameraServiceWait::awaitReturn() {
+DriverService CameraServiceWait::awaitReturn() {
     DispatchSemaphore back;
-    io_service_t returned = 0;
+    DriverService returned;
     FindQXR(
         [&](bool found, io_service_t service) {
-            if (found) returned = service;
-            else if (service) IOObjectRelease(service);
+            DriverService given(service);
+            if (found) returned = std::move(given);
             back.signal();
         },
         false);

@@ -363,7 +363,8 @@ int PasswordSettingViewController::passwordSetting(const std::string& current, c
 
 int PasswordSettingViewController::changePassword(const std::string& current, const std::string& next) {
     const CommandDictionary commands = currentCmdDic().get();
-    const io_service_t service = CameraServiceWait::withinBound(currentUID().get());
+    const DriverService held = CameraServiceWait::withinBound(currentUID().get());
+    const io_service_t service = held.get();
     if (!service) return -5;
     const bool changed = [&] {
         if (!checkPassword(service, current, commands)) return false;
@@ -378,7 +379,6 @@ int PasswordSettingViewController::changePassword(const std::string& current, co
                write("QXR_SET_PASSWORD", NvUSBcmd::bytesOf(next), true) && write("QXR_LOCK_CARD", NvUSBcmd::bytesOf(next), false) &&
                checkPassword(service, next, commands);
     }();
-    IOObjectRelease(service);
     if (!changed) return -5;
     Redetection::rebootAndRedetect(0ms, std::nullopt);
     return 1;
@@ -386,23 +386,27 @@ int PasswordSettingViewController::changePassword(const std::string& current, co
 
 int PasswordSettingViewController::disablePassword(const std::string& current) {
     const CommandDictionary commands = currentCmdDic().get();
-    const io_service_t service = CameraServiceWait::withinBound(currentUID().get());
-    if (!service) return -6;
-    const bool accepted = checkPassword(service, current, commands);
+    bool accepted = false;
     const auto lockable = code(commands, "QXR_LOCKABLE");
-    if (accepted && lockable) {
-        CameraServiceWait::forgetWatcherService();
-        NvUSBcmd::writeBytes(service, *lockable, NvUSBcmd::bytesOf(current));
+    {
+        const DriverService service = CameraServiceWait::withinBound(currentUID().get());
+        if (!service) return -6;
+        accepted = checkPassword(service.get(), current, commands);
+        if (accepted && lockable) {
+            CameraServiceWait::forgetWatcherService();
+            NvUSBcmd::writeBytes(service.get(), *lockable, NvUSBcmd::bytesOf(current));
+        }
     }
-    IOObjectRelease(service);
     if (!accepted || !lockable) return -6;
     Clock::shared().sleepFor(20ms);
-    const io_service_t back = CameraServiceWait::awaitReturn();
     const auto hidden = code(commands, "QXR_HIDDENSTORAGE");
-    if (!back || !hidden) return -6;
     std::uint8_t answer[40] = {};
-    const bool read = readCommand(back, *hidden, answer, sizeof answer);
-    IOObjectRelease(back);
+    bool read = false;
+    {
+        const DriverService back = CameraServiceWait::awaitReturn();
+        if (!back || !hidden) return -6;
+        read = readCommand(back.get(), *hidden, answer, sizeof answer);
+    }
     Clock::shared().sleepFor(150ms);
     if (!read || answer[0] != 0) return -6;
     Log::line("Reboot begin");
@@ -426,11 +430,10 @@ int PasswordSettingViewController::enablePassword(const std::string& next) {
     NvUSBcmd::writeBytes(service, *lockable, NvUSBcmd::bytesOf(next));
     IOObjectRelease(service);
     Clock::shared().sleepFor(kWritePause);
-    const io_service_t back = CameraServiceWait::awaitReturn();
+    const DriverService back = CameraServiceWait::awaitReturn();
     if (!back) return -4;
     Clock::shared().sleepFor(3s);
-    const bool accepted = checkPassword(back, next, commands);
-    IOObjectRelease(back);
+    const bool accepted = checkPassword(back.get(), next, commands);
     if (!accepted) return -4;
     Log::line("Reboot begin");
     Redetection::AsyncFind(std::nullopt);

@@ -6,7 +6,7 @@
 #include "Platform/Foundation/DispatchSourceTimer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Tools/CameraServiceWait.h"
@@ -68,10 +68,7 @@ void deliver(const Run* run, int result) {
 }
 
 bool hasServiceForCurrentUID() {
-    const io_service_t service = deviceInfoManager().findDriverService(currentUID().get());
-    if (!service) return false;
-    IOObjectRelease(service);
-    return true;
+    return static_cast<bool>(DriverService::find(currentUID().get()));
 }
 
 void tick(Run* run) {
@@ -164,11 +161,10 @@ void Redetection::showAsyncFindResult(int result, const Owner& owner) {
 void Redetection::rebootAndRedetect(Duration pause, Owner owner) {
     Log::line("Reboot begin");
     const std::string uid = currentUID().get();
-    if (const io_service_t service = CameraServiceWait::withinBound(uid)) {
+    if (const DriverService service = CameraServiceWait::withinBound(uid)) {
         const CommandDictionary commands = currentCmdDic().get();
         if (const auto reboot = commands.find("QXR_REBOOT"); reboot != commands.end())
-            NvUSBcmd::writeBytes(service, reboot->second, {1});
-        IOObjectRelease(service);
+            NvUSBcmd::writeBytes(service.get(), reboot->second, {1});
     }
     if (pause > Duration::zero()) Clock::shared().sleepFor(pause);
     AsyncFind(std::move(owner));

@@ -235,23 +235,20 @@ bool ResetAllViewController::isProtectedAfterErase() const {
 // lockable command, and leaves the bus as it does: the write's own status may
 // never come, so the camera's return decides.
 int ResetAllViewController::writeFactoryPassword(const std::string& password) {
-    const io_service_t service = CameraServiceWait::withinBound(currentUID().get());
-    if (!service) return -9;
-    const CommandDictionary commands = currentCmdDic().get();
-    const auto lockable = commands.find("QXR_LOCKABLE");
-    bool hasCameras = false;
-    DispatchQueue::main().sync([&] { hasCameras = !deviceModelList().empty(); });
-    const bool ready = lockable != commands.end() && hasCameras &&
-                       PasswordCheck::verifyPassword(service, password, commands);
-    if (ready) {
+    {
+        const DriverService service = CameraServiceWait::withinBound(currentUID().get());
+        if (!service) return -9;
+        const CommandDictionary commands = currentCmdDic().get();
+        const auto lockable = commands.find("QXR_LOCKABLE");
+        bool hasCameras = false;
+        DispatchQueue::main().sync([&] { hasCameras = !deviceModelList().empty(); });
+        const bool ready = lockable != commands.end() && hasCameras &&
+                           PasswordCheck::verifyPassword(service.get(), password, commands);
+        if (!ready) return -9;
         CameraServiceWait::forgetWatcherService();
-        NvUSBcmd::writeBytes(service, lockable->second, NvUSBcmd::bytesOf(password));
+        NvUSBcmd::writeBytes(service.get(), lockable->second, NvUSBcmd::bytesOf(password));
     }
-    IOObjectRelease(service);
-    if (!ready) return -9;
-    const io_service_t back = CameraServiceWait::awaitReturn();
-    if (!back) return -9;
-    IOObjectRelease(back);
+    if (!CameraServiceWait::awaitReturn()) return -9;
     Redetection::rebootAndRedetect(Duration::zero(), shownIn);
     return 1;
 }
