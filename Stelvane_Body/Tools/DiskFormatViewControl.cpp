@@ -133,7 +133,7 @@ int DiskFormatViewControl::formatSteps() {
         !PasswordCheck::verifyPassword(service, lastUnlockPassword().get(), currentCmdDic().get()))
         return -6;
     setFormatBlock(key, true);
-    resetBattery(service);
+    resetBattery(service, currentCmdDic().get());
     FormatMode mode = FormatMode::full;
     DispatchQueue::main().sync([&] { mode = selectedFormatMode(); });
     if (!sendFormatCommand(service, isKV7429, mode)) {

@@ -152,7 +152,7 @@ int ResetAllViewController::resetAllSteps() {
         return -5;
     }
     Clock::shared().sleepFor(kAfterCommand);
-    resetBattery(service);
+    resetBattery(service, commands);
     if (!formatIfNeeded(service, camera.model, camera.firmwareNumber)) {
         setFormatBlock(key, false);
         return -7;

@@ -2,12 +2,10 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 
 #include <chrono>
 
-void ResetBatteryProtocol::resetBattery(io_service_t service) const {
-    const CommandDictionary commands = currentCmdDic().get();
+void ResetBatteryProtocol::resetBattery(io_service_t service, const CommandDictionary& commands) const {
     const auto reset = commands.find("QXR_BATTERY_RESET");
     if (reset == commands.end()) return;
     NvUSBcmd::writeBytes(service, reset->second, {1});

@@ -20,7 +20,7 @@ ResetDefault::Result ResetDefault::run(bool encrypted, const std::string& passwo
     const io_service_t service = camera.service.get();
     if (!service) return Result::noService;
     if (encrypted && !PasswordCheck::verifyPassword(service, password, camera.commands)) return Result::wrongPassword;
-    ResetBatteryProtocol().resetBattery(service);
+    ResetBatteryProtocol().resetBattery(service, camera.commands);
     const auto reset = camera.commands.find("QXR_RESET");
     if (reset == camera.commands.end()) return Result::resetRefused;
     const bool written = NvUSBcmd::writeBytes(service, reset->second, {1});

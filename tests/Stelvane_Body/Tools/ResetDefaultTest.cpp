@@ -47,4 +47,31 @@ TEST_F(ResetDefaultTest, EachCameraAnswerEndsTheRunWithItsResult) {
     }
 }
 
+TEST_F(ResetDefaultTest, TheBatteryResetFollowsTheCamerasOwnSetNotTheSelectedOne) {
+    struct Case {
+        const char* name;
+        bool inCameraSet;
+        bool inSelectedSet;
+        std::size_t batteryResetsSent;
+    };
+    const Case cases[] = {
+        {"only the camera's set has it", true, false, 1},
+        {"only the selected camera's set has it", false, true, 0},
+    };
+    const auto camera = plugRegistered("QXRKEV");
+    const std::string uid =
+        *readFields(*parametersForKey(serialOf(*camera)), [](const DiskDriver_Parameter& r) { return r.UID; });
+    const std::uint8_t batteryReset = QXRCommand::commandDictionary("KV7429Cmd_0")->at("QXR_BATTERY_RESET");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->clearReceived();
+        CommandDictionary own = commandsOf(firmware()), selected = own;
+        (c.inCameraSet ? own : selected).emplace("QXR_BATTERY_RESET", batteryReset);
+        currentCmdDic().set(selected);
+        ResetDefault procedure({uid, DriverService::find(uid), own});
+        EXPECT_EQ(procedure.run(false, ""), ResetDefault::Result::rebootDue);
+        EXPECT_EQ(writesOf(*camera, batteryReset).size(), c.batteryResetsSent);
+    }
+}
+
 }  // namespace
