@@ -10,16 +10,12 @@
 #include "Platform/AppKit/NSProgressIndicator.h"
 #include "Platform/AppKit/NSSecureTextField.h"
 #include "Platform/AppKit/NSWindow.h"
-#include "Platform/Foundation/DispatchSemaphore.h"
 #include "Platform/Foundation/DispatchSourceTimer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UnicodeText.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
-#include "Stelvane_Body/Device/FindQXR.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "CameraProtocol/QXRModels.h"
-#include "Stelvane_Body/Device/USBWatcherHandler.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
@@ -31,6 +27,7 @@
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/PasswordUnlock.h"
 #include "Stelvane_Body/Tools/PasswordWarning.h"
 #include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
@@ -67,21 +64,13 @@ void changeRecordOnMain(std::shared_ptr<DiskDriver_Parameter> record, std::funct
     });
 }
 
+// The command set of the record's model and firmware cut; none without a model name.
+std::optional<CommandDictionary> recordedCommandSet(const DiskDriver_Parameter& fields) {
+    if (!fields.ModelName) return std::nullopt;
+    return QXRCommand::commandDictionary(QXRModels::commandSetName(*fields.ModelName, fields.cut));
+}
+
 }  // namespace
-
-// What the check needs of the selected camera, taken once at its start.
-struct PasswordEnterViewControl::Camera {
-    std::shared_ptr<DiskDriver_Parameter> record;
-    std::string uid;
-    std::string model;
-    CommandDictionary commands;
-    io_service_t service = 0;  // released by the check
-
-    std::optional<std::uint8_t> code(const char* name) const {
-        const auto found = commands.find(name);
-        return found == commands.end() ? std::nullopt : std::optional(found->second);
-    }
-};
 
 PasswordEnterViewControl::~PasswordEnterViewControl() {
     if (timer) timer->cancel();
@@ -242,82 +231,51 @@ void PasswordEnterViewControl::onMainDo(F step) {
 }
 
 void PasswordEnterViewControl::checkEnteredPassword(const std::string& password, bool hasCameras) {
-    Camera camera;
-    camera.record = selectedRecord();
-    const auto fields = camera.record ? readFields(*camera.record, [](const DiskDriver_Parameter& r) { return r; })
-                                      : DiskDriver_Parameter{};
-    if (!camera.record || !fields.UID) return onMain(&PasswordEnterViewControl::showCheckFailed);
-    camera.uid = curUID = *fields.UID;
-    Log::line(curUID);
-    camera.model = fields.ModelName.value_or("");
-    const auto commands = QXRCommand::commandDictionary(QXRModels::commandSetName(camera.model, fields.cut));
-    if (!commands || !fields.ModelName) return onMain(&PasswordEnterViewControl::showCheckFailed);
-    camera.commands = *commands;
-    camera.service = deviceInfoManager().findDriverService(camera.uid);
-    if (!camera.service) return onMain(&PasswordEnterViewControl::showCheckFailed);
+    const auto record = selectedRecord();
+    auto unlock = record ? cameraToUnlock(readFields(*record, [](const DiskDriver_Parameter& r) { return r; }))
+                         : std::nullopt;
+    if (!unlock) return onMain(&PasswordEnterViewControl::showCheckFailed);
 
-    switch (askCamera(camera, password)) {
-        case Answer::none: onMain(&PasswordEnterViewControl::showCheckFailed); break;
-        case Answer::wrong: {
+    switch (unlock->check(password)) {
+        case PasswordUnlock::Result::noAnswer: onMain(&PasswordEnterViewControl::showCheckFailed); break;
+        case PasswordUnlock::Result::refused:
             Log::line("Error password");
-            changeRecordOnMain(camera.record, [](DiskDriver_Parameter& r) { ++r.passwordErrorCnt; });
-            const auto record = camera.record;
+            changeRecordOnMain(record, [](DiskDriver_Parameter& r) { ++r.passwordErrorCnt; });
             onMainDo([record](PasswordEnterViewControl& dialog) {
                 dialog.showWrongPassword(readFields(*record, [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; }));
             });
             break;
-        }
-        case Answer::right:
+        case PasswordUnlock::Result::accepted:
             Log::line("Correct password");
-            changeRecordOnMain(camera.record, [](DiskDriver_Parameter& r) { r.passwordErrorCnt = 0; });
-            if (!openStorageAfterUnlock && hasCameras) unlockForMaintenance(camera, password);
+            changeRecordOnMain(record, [](DiskDriver_Parameter& r) { r.passwordErrorCnt = 0; });
+            if (!openStorageAfterUnlock && hasCameras) unlock->unlockForMaintenance(password);
             onMainDo([password](PasswordEnterViewControl& dialog) { dialog.showUnlockSucceeded(password); });
             if (!openStorageAfterUnlock) {
                 onMain(&PasswordEnterViewControl::closeUnlockDialog);
             } else {
                 Clock::shared().sleepFor(1s);
                 onMain(&PasswordEnterViewControl::showWaitingForStorage);
-                showStorage(camera);
+                showStorage(*unlock);
             }
             break;
     }
-    IOObjectRelease(camera.service);
 }
 
-PasswordEnterViewControl::Answer PasswordEnterViewControl::askCamera(const Camera& camera, const std::string& password) {
-    const auto byte = PasswordCheck::exchange(camera.service, password, camera.commands, PasswordCheck::kDialogPause, true);
-    if (byte == 1) return Answer::right;
-    if (byte == 0) return Answer::wrong;
-    return Answer::none;
+// The selected camera as its record names it; none when the record lacks its
+// unique id or model, or no command set fits it. The check answers no verdict
+// for a camera not on the bus.
+std::optional<PasswordUnlock> PasswordEnterViewControl::cameraToUnlock(const DiskDriver_Parameter& fields) {
+    if (!fields.UID) return std::nullopt;
+    curUID = *fields.UID;
+    Log::line(curUID);
+    auto commands = recordedCommandSet(fields);
+    if (!commands) return std::nullopt;
+    return PasswordUnlock({curUID, DriverService::find(curUID), std::move(*commands), *fields.ModelName});
 }
 
-// The camera leaves the bus on the lockable write; the watcher's service is
-// cleared before it, so a camera back soon is seen.
-void PasswordEnterViewControl::unlockForMaintenance(const Camera& camera, const std::string& password) {
-    const auto lockable = camera.code("QXR_LOCKABLE");
-    if (!lockable) return;
-    {
-        auto& handler = *USBWatcherHandler::shared();
-        std::lock_guard guard(handler.lock);
-        handler.service.reset();
-    }
-    NvUSBcmd::writeBytes(camera.service, *lockable, std::vector<std::uint8_t>(password.begin(), password.end()));
-    DispatchSemaphore back;
-    FindQXR(
-        [&back](bool, io_service_t service) {
-            if (service) IOObjectRelease(service);
-            back.signal();
-        },
-        false);
-    back.wait();
-}
-
-void PasswordEnterViewControl::showStorage(const Camera& camera) {
+void PasswordEnterViewControl::showStorage(PasswordUnlock& unlock) {
     Log::line(curUID + " show storage");
-    const bool readOnlyModel = camera.model.find("7488") != std::string::npos || camera.model.find("7489") != std::string::npos;
-    if (const auto code = camera.code(readOnlyModel ? "QXR_UNLOCK_READONLY" : "QXR_HIDDENSTORAGE"))
-        NvUSBcmd::writeUInt32Array(camera.service, *code, {0});
-    Clock::shared().sleepFor(100ms);
+    unlock.showStorage();
     startShowStorageTimer();
 }
 
@@ -339,10 +297,7 @@ void PasswordEnterViewControl::showStorageTimerTick() {
         return onMain(&PasswordEnterViewControl::showOpenStorageFailure);
     }
     if (!isDeviceFound) {
-        if (const io_service_t service = deviceInfoManager().findDriverService(curUID)) {
-            IOObjectRelease(service);
-            isDeviceFound = true;
-        }
+        isDeviceFound = static_cast<bool>(DriverService::find(curUID));
         return;
     }
     if (isDeviceAdding || !isCameraRegistered()) return;
@@ -441,9 +396,7 @@ void PasswordEnterViewControl::showOpenStorageFailure() {
 void PasswordEnterViewControl::forgotPasswordClicked() {
     const auto record = selectedRecord();
     if (!record) return;
-    const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });
-    if (!fields.ModelName) return;
-    const auto commands = QXRCommand::commandDictionary(QXRModels::commandSetName(*fields.ModelName, fields.cut));
+    const auto commands = recordedCommandSet(readFields(*record, [](const DiskDriver_Parameter& r) { return r; }));
     if (!commands) return;
     currentCmdDic().set(*commands);
     resetAllState = kDialogReady;

@@ -4,8 +4,6 @@
 #include "Platform/AppKit/NSTextFieldDelegate.h"
 #include "Platform/AppKit/NSViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
-#include "Platform/IOKit/IOKitLib.h"
-#include "CameraProtocol/QXRCommand.h"
 
 #include <atomic>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <string>
 
 class DispatchSourceTimer;
+struct DiskDriver_Parameter;
 class HandCursorNSTextField;
 class NSButton;
 class NSImageView;
@@ -20,6 +19,7 @@ class NSProgressIndicator;
 class NSSecureTextField;
 class NSStoryboard;
 class NSTextField;
+class PasswordUnlock;
 class QLabel;
 
 // The unlock dialog: the user types the selected camera's password, the
@@ -66,16 +66,12 @@ protected:
     void viewWillDisappear() override;
 
 private:
-    struct Camera;
-    enum class Answer { right, wrong, none };
-
     void returnKeyPressed();
     void enterBusyState();
     void startCheck(const DispatchQueue& queue);
     void checkEnteredPassword(const std::string& password, bool hasCameras);
-    Answer askCamera(const Camera& camera, const std::string& password);
-    void unlockForMaintenance(const Camera& camera, const std::string& password);
-    void showStorage(const Camera& camera);
+    std::optional<PasswordUnlock> cameraToUnlock(const DiskDriver_Parameter& fields);
+    void showStorage(PasswordUnlock& unlock);
     void startShowStorageTimer();
     void showStorageTimerTick();
     bool isCameraRegistered() const;

@@ -68,6 +68,16 @@ protected:
             if (command.kind == VendorCommand::Kind::Write && command.code == code) found.push_back(command.data);
         return found;
     }
+    // Readies the camera for one case of a table (what it received forgotten, the
+    // `rejected` command refused) and gives the set without the `dropped` command.
+    static CommandDictionary arrangeCase(VirtualCamera& camera, const CommandDictionary& commands,
+                                         const char* rejected, const char* dropped) {
+        camera.clearReceived();
+        if (rejected) camera.script().reject(commands.at(rejected));
+        CommandDictionary set = commands;
+        if (dropped) set.erase(dropped);
+        return set;
+    }
     // Runs `step` on the main queue once the innermost modal run serves it.
     static void whenModal(std::function<void()> step) { DispatchQueue::main().async(std::move(step)); }
     static NSWindow* modalWindow() { return NSApplication::shared().modalWindow(); }

@@ -34,10 +34,7 @@ TEST_F(ResetDefaultTest, EachCameraAnswerEndsTheRunWithItsResult) {
         *readFields(*parametersForKey(serialOf(*camera)), [](const DiskDriver_Parameter& r) { return r.UID; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        camera->clearReceived();
-        if (c.rejected) camera->script().reject(commands.at(c.rejected));
-        CommandDictionary set = commands;
-        if (c.dropped) set.erase(c.dropped);
+        const CommandDictionary set = arrangeCase(*camera, commands, c.rejected, c.dropped);
         DriverService service = c.withService ? DriverService::find(uid) : DriverService();
         ResetDefault procedure({uid, std::move(service), set});
         EXPECT_EQ(procedure.run(c.encrypted, c.password), c.result);

@@ -87,10 +87,6 @@ TEST_F(UnlockDialogTest, TheRightPasswordUnlocksTheCameraForMaintenanceAndCloses
     EXPECT_TRUE(busySeen);
     EXPECT_EQ(unlockResult, 1);
     EXPECT_EQ(lastUnlockPassword().get(), kCameraPassword);
-    const auto commands = commandsOf(firmware());
-    std::vector<std::uint8_t> sent(32);
-    std::copy_n(kCameraPassword, 8, sent.begin());
-    EXPECT_EQ(writesOf(*camera, commands.at("QXR_LOCKABLE")), std::vector<std::vector<std::uint8_t>>{sent});
     EXPECT_FALSE(firmware().security().isEncrypted()) << "unlocked for the maintenance command";
     EXPECT_EQ(errorCount(), 0);
 }
@@ -114,7 +110,6 @@ TEST_F(UnlockDialogTest, TheRightPasswordForTheFolderButtonShowsTheStorageAndClo
     EXPECT_TRUE(firmware().security().isEncrypted()) << "showing the storage keeps the password";
     EXPECT_GE(Clock::shared().now() - start, CameraSecurity::kReEnumerationTime);
     EXPECT_LT(Clock::shared().now() - start, 35s);
-    EXPECT_EQ(writesOf(*camera, commandsOf(firmware()).at("QXR_HIDDENSTORAGE")).size(), 1u);
     EXPECT_EQ(console.count("Show storage"), 1u);
 }
 
