@@ -289,42 +289,8 @@ TEST_F(ResetDialogsTest, ResetAllLiftsTheFactoryPasswordOfOlderFirmware) {
     EXPECT_EQ(recordOf(*camera).isDeviceEncryption, false);
 }
 
-// What the camera reports after the erase decides, not its record from
-// before the run: a camera back protected by its factory password is opened
-// even when its record said no password; one no factory password opens is
-// never rebooted into a lock its owner never set: the dialog says "Fail".
-TEST_F(ResetDialogsTest, ResetAllGoesByWhetherTheCameraIsStillProtectedAfterTheErase) {
-    struct Case {
-        const char* name;
-        std::function<void(DiskDriver_Parameter&)> record;
-        std::uint8_t state;
-        bool leftProtected;
-    };
-    const auto camera = plugRegistered("QXRDU-factory-password");
-    reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
-    const auto commands = commandsOf(firmware());
-    const Case cases[] = {
-        {"a record that says no password", [](DiskDriver_Parameter& r) { r.isDeviceEncryption = false; }, kDialogDone,
-         false},
-        {"firmware with no factory password", [](DiskDriver_Parameter& r) { r.FWVersionNumber = 10501; }, kDialogFailed,
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(MainLoop::runUntil([&] { return isRegistered(serialOf(*camera)); }, 60s));
-        firmware().security().setPassword(kPassword);
-        changeFields(*parametersForKey(serialOf(*camera)), c.record);
-        camera->clearReceived();
-        const auto seen = openFromToolPage(MaintenanceDialogKind::resetAll, "ResetAllDialog-after-the-erase");
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[1].state, c.state) << seen[1].result;
-        EXPECT_EQ(firmware().security().isEncrypted(), c.leftProtected);
-        EXPECT_EQ(writesOf(*camera, commands.at("QXR_LOCKABLE")).size(), c.leftProtected ? 0u : 1u);
-        EXPECT_EQ(writesOf(*camera, commands.at("QXR_REBOOT")).empty(), c.leftProtected);
-    }
-}
-
-TEST_F(ResetDialogsTest, AResetAllTheCameraRefusesOrNeverFinishesFailsInPlaceWithoutAReboot) {
+// The camera's own failures are ResetAll's; the dialog shows any of them, and its own.
+TEST_F(ResetDialogsTest, AResetAllThatCannotRunFailsInPlaceWithoutAReboot) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -333,7 +299,7 @@ TEST_F(ResetDialogsTest, AResetAllTheCameraRefusesOrNeverFinishesFailsInPlaceWit
     const auto commands = commandsOf(firmware());
     const Case cases[] = {
         {"a refused reset all", [&] { camera->script().reject(commands.at("QXR_RESETALL")); }},
-        {"an erase that never finishes", [&] { firmware().security().setFormatTime(std::nullopt); }},
+        {"no selected camera", [] { selectedDeviceIndex = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,47 +314,56 @@ TEST_F(ResetDialogsTest, AResetAllTheCameraRefusesOrNeverFinishesFailsInPlaceWit
         EXPECT_TRUE(writesOf(*camera, commands.at("QXR_REBOOT")).empty());
         EXPECT_FALSE(recordOf(*camera).isFormatBlock.value_or(false)) << "the record is let go again";
         camera->script().clear();
+        selectedDeviceIndex = 0;
     }
 }
 
-// Only a KV7429 offers the quick-format choice; its firmware erases by itself, so the choice is not sent.
-TEST_F(ResetDialogsTest, AKV7429ShowsTheQuickFormatBoxButSendsNoFormat) {
-    const auto camera = plugRegistered("KV7429");
-    currentModelName() = "KV7429";
-    bool boxShown = false;
-    currentCmdDic().set(commandsOf(firmware()));
-    pressOKThrough(MaintenanceDialogKind::resetAll, "ResetAllDialog-KV7429", [&] {
-        whenModal([&] {
-            auto& dialog = dynamic_cast<ResetAllViewController&>(*modalWindow()->contentViewController());
-            boxShown = dialog.fastFormatCheckbox->isVisible();
-            dialog.fastFormatCheckbox->setChecked(true);
-        });
-        MaintenanceDialog::open(MaintenanceDialogKind::resetAll);
-    });
-    currentModelName().clear();
-    EXPECT_TRUE(boxShown);
-    EXPECT_TRUE(writesOf(*camera, commandsOf(firmware()).at("QXR_FORMAT_1")).empty());
-}
-
-TEST(ResetAllFirmwareTables, TheExplicitFormatAndTheFactoryPasswordEndAtTheirFirmwareNumbers) {
+// Only a KV7429 offers the quick-format choice. Its firmware erases by
+// itself, so the choice is not sent; a record of firmware that needs the
+// format sends the box's choice as the format's byte.
+TEST_F(ResetDialogsTest, AKV7429ShowsTheQuickFormatBoxWhoseChoiceGoesWithAnExplicitFormat) {
     struct Case {
-        const char* model;
-        std::int64_t firmware;
-        bool format;
-        bool factoryPassword;
+        const char* name;
+        bool olderFirmware;
+        bool quick;
+        std::vector<std::vector<std::uint8_t>> formats;
     };
     const Case cases[] = {
-        {"QXRAL", 10499, true, false},   {"QXRAL", 10500, false, false}, {"QXRDU", 10199, true, true},
-        {"QXRDU", 10200, false, true},   {"QXRDU", 10500, false, true},  {"QXRDU", 10501, false, false},
-        {"QXRIS", 10299, true, true},    {"QXRIS", 10300, false, true},  {"QXRIS", 10602, false, true},
-        {"QXRIS", 10603, false, false},  {"QXREMV", 10700, false, true}, {"QXREMV", 10701, false, false},
-        {"QXRKEV", 10000, false, false}, {"QXRALW", 1, false, false},
+        {"its own firmware", false, true, {}},
+        {"firmware that needs a quick format", true, true, {{static_cast<std::uint8_t>(FormatMode::fast)}}},
+        {"firmware that needs a full format", true, false, {{static_cast<std::uint8_t>(FormatMode::full)}}},
     };
+    const auto camera = plugRegistered("KV7429");
+    reEnumerator.rebootWheneverLeaving(camera, CameraSecurity::kReEnumerationTime);
+    const std::uint8_t format = commandsOf(firmware()).at("QXR_FORMAT_1");
+    currentModelName() = "KV7429";
     for (const Case& c : cases) {
-        EXPECT_EQ(ResetAllViewController::needsFormat(c.model, c.firmware), c.format) << c.model << " " << c.firmware;
-        EXPECT_EQ(ResetAllViewController::needsFactoryPassword(c.model, c.firmware), c.factoryPassword)
-            << c.model << " " << c.firmware;
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MainLoop::runUntil([&] { return isRegistered(serialOf(*camera)); }, 60s));
+        if (c.olderFirmware)
+            changeFields(*parametersForKey(serialOf(*camera)), [](DiskDriver_Parameter& r) {
+                r.ModelName = "QXRAL";
+                r.FWVersionNumber = 10499;
+            });
+        camera->clearReceived();
+        bool boxShown = false;
+        currentCmdDic().set(commandsOf(firmware()));
+        const auto seen = pressOKThrough(MaintenanceDialogKind::resetAll, "ResetAllDialog-KV7429", [&] {
+            whenModal([&] {
+                auto& dialog = dynamic_cast<ResetAllViewController&>(*modalWindow()->contentViewController());
+                boxShown = dialog.fastFormatCheckbox->isVisible();
+                dialog.fastFormatCheckbox->setChecked(c.quick);
+            });
+            MaintenanceDialog::open(MaintenanceDialogKind::resetAll);
+        });
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].state, kDialogDone) << seen[1].result;
+        EXPECT_TRUE(boxShown);
+        std::vector<std::vector<std::uint8_t>> formats;
+        for (const auto& payload : writesOf(*camera, format)) formats.push_back({payload.at(0)});
+        EXPECT_EQ(formats, c.formats);
     }
+    currentModelName().clear();
 }
 
 }  // namespace

@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+
+using namespace std::chrono_literals;
 
 namespace {
 
