@@ -11,23 +11,20 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UnicodeText.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/NvUSBcmd.h"
-#include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
-#include "Stelvane_Body/Tools/CameraServiceWait.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
+#include "Stelvane_Body/Tools/PasswordSetting.h"
 #include "Stelvane_Body/Tools/PasswordWarning.h"
-#include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 
 #include <QGridLayout>
@@ -36,16 +33,10 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <chrono>
-
-using namespace std::chrono_literals;
-
 namespace {
 
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
-
-constexpr Duration kWritePause = 200ms;
 
 void frameRed(QWidget& field, bool red) {
     CALayer& layer = CALayer::layerFor(field);
@@ -70,14 +61,11 @@ std::string modeTitle(std::uint8_t mode) {
     }
 }
 
-bool checkPassword(io_service_t service, const std::string& password, const CommandDictionary& commands) {
-    Log::line("checkPassword begin");
-    return PasswordCheck::exchange(service, password, commands, PasswordCheck::kDialogPause, true) == 1;
-}
-
-std::optional<std::uint8_t> code(const CommandDictionary& commands, const char* name) {
-    const auto found = commands.find(name);
-    return found == commands.end() ? std::nullopt : std::optional(found->second);
+PasswordErrorStatus errorStatusOf(PasswordSetting::Result result) {
+    using Result = PasswordSetting::Result;
+    if (result == Result::wrongPassword) return PasswordErrorStatus::ORIGINAL_PASSWORD_ERR;
+    if (result == Result::passwordsDiffer) return PasswordErrorStatus::CONFIRM_PASSWORD_ERR;
+    return PasswordErrorStatus::OTHER_ERR;
 }
 
 }  // namespace
@@ -311,133 +299,39 @@ void PasswordSettingViewController::forgotPasswordClicked() {
 }
 
 void PasswordSettingViewController::runPasswordSetting(std::string current, std::string next, std::string confirmation) {
-    passwordSettingResult = passwordSetting(current, next, confirmation);
+    passwordSettingResult = passwordSetting({std::move(current), std::move(next), std::move(confirmation)});
     handlePasswordSettingResult();
 }
 
-int PasswordSettingViewController::passwordSetting(const std::string& current, const std::string& next,
-                                                   const std::string& confirmation) {
+int PasswordSettingViewController::passwordSetting(const PasswordSetting::Passwords& passwords) {
+    using Result = PasswordSetting::Result;
     const auto entries = trDevice().copy();
     const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return -102;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return static_cast<int>(Result::noSelectedCamera);
     const auto record = parametersForKey(entries[index].key());
-    if (!record) return -100;
+    if (!record) return static_cast<int>(Result::noRecord);
     const auto uid = readFields(*record, [](const DiskDriver_Parameter& r) { return r.UID; });
-    if (!uid) return -1;
+    if (!uid) return static_cast<int>(Result::noUID);
     currentUID().set(*uid);
-    const io_service_t service = deviceInfoManager().findDriverService(*uid);
-    if (!service) return -7;
-    const bool checked = [&] {
-        struct Release {
-            io_service_t service;
-            ~Release() { IOObjectRelease(service); }
-        } release{service};
-        return passwordSettingMode == 0 || checkPassword(service, current, currentCmdDic().get());
-    }();
-    const std::uint8_t mode = passwordSettingMode;
-    if (mode != 0) {
-        const int count = readFields(*record, [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
-        DispatchQueue::main().async([record, count, checked] {
-            changeFields(*record, [&](DiskDriver_Parameter& r) { r.passwordErrorCnt = checked ? 0 : count + 1; });
-        });
-        if (!checked) {
-            isPasswordErrorBefore = true;
-            onMain([count](PasswordSettingViewController& dialog) { dialog.showPasswordAttempts(count + 1); });
-            passwordErrorStatus = PasswordErrorStatus::ORIGINAL_PASSWORD_ERR;
-            return -2;
-        }
-        if (isPasswordErrorBefore.exchange(false) && mode == 1) {
-            onMain([](PasswordSettingViewController& dialog) { dialog.showPasswordVerified(); });
-            return 0;
-        }
-    }
-    if (mode != 2 && next != confirmation) {
-        passwordErrorStatus = PasswordErrorStatus::CONFIRM_PASSWORD_ERR;
-        return -3;
-    }
-    passwordErrorStatus = PasswordErrorStatus::OTHER_ERR;
-    if (mode == 0) return enablePassword(next);
-    if (mode == 1) return changePassword(current, next);
-    return disablePassword(current);
+    const int count = readFields(*record, [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
+    PasswordSetting procedure(static_cast<PasswordSetting::Mode>(passwordSettingMode.load()),
+                              {*uid, DriverService::find(*uid), currentCmdDic().get(), count},
+                              [this, record](int counted) { countPasswordAttempts(record, counted); });
+    const Result result = procedure.run(passwords, isPasswordErrorBefore);
+    passwordErrorStatus = errorStatusOf(result);
+    if (result == Result::verified)
+        onMain([](PasswordSettingViewController& dialog) { dialog.showPasswordVerified(); });
+    if (result == Result::redetectionDue) procedure.startRedetection();
+    return static_cast<int>(result);
 }
 
-int PasswordSettingViewController::changePassword(const std::string& current, const std::string& next) {
-    const CommandDictionary commands = currentCmdDic().get();
-    const DriverService held = CameraServiceWait::withinBound(currentUID().get());
-    const io_service_t service = held.get();
-    if (!service) return -5;
-    const bool changed = [&] {
-        if (!checkPassword(service, current, commands)) return false;
-        auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes, bool required) {
-            const auto found = code(commands, name);
-            if (!found) return !required;
-            const bool written = NvUSBcmd::writeBytes(service, *found, bytes);
-            Clock::shared().sleepFor(kWritePause);
-            return written;
-        };
-        return write("QXR_CLEAN", std::vector<std::uint8_t>(next.size(), 0), false) &&
-               write("QXR_SET_PASSWORD", NvUSBcmd::bytesOf(next), true) && write("QXR_LOCK_CARD", NvUSBcmd::bytesOf(next), false) &&
-               checkPassword(service, next, commands);
-    }();
-    if (!changed) return -5;
-    Redetection::rebootAndRedetect(0ms, std::nullopt);
-    return 1;
-}
-
-int PasswordSettingViewController::disablePassword(const std::string& current) {
-    const CommandDictionary commands = currentCmdDic().get();
-    bool accepted = false;
-    const auto lockable = code(commands, "QXR_LOCKABLE");
-    {
-        const DriverService service = CameraServiceWait::withinBound(currentUID().get());
-        if (!service) return -6;
-        accepted = checkPassword(service.get(), current, commands);
-        if (accepted && lockable) {
-            CameraServiceWait::forgetWatcherService();
-            NvUSBcmd::writeBytes(service.get(), *lockable, NvUSBcmd::bytesOf(current));
-        }
-    }
-    if (!accepted || !lockable) return -6;
-    Clock::shared().sleepFor(20ms);
-    const auto hidden = code(commands, "QXR_HIDDENSTORAGE");
-    std::uint8_t answer[40] = {};
-    bool read = false;
-    {
-        const DriverService back = CameraServiceWait::awaitReturn();
-        if (!back || !hidden) return -6;
-        read = readCommand(back.get(), *hidden, answer, sizeof answer);
-    }
-    Clock::shared().sleepFor(150ms);
-    if (!read || answer[0] != 0) return -6;
-    Log::line("Reboot begin");
-    Redetection::AsyncFind(std::nullopt);
-    return 1;
-}
-
-// Written to the service found for currentUID, not to the one the USB
-// watcher matched last: with two cameras on the bus that may be the other one.
-int PasswordSettingViewController::enablePassword(const std::string& next) {
-    const CommandDictionary commands = currentCmdDic().get();
-    const auto lockable = code(commands, "QXR_LOCKABLE");
-    const io_service_t service = deviceInfoManager().findDriverService(currentUID().get());
-    if (!service || !lockable) {
-        if (service) IOObjectRelease(service);
-        return -4;
-    }
-    // The camera leaves the bus as it takes the password, so the write's own
-    // status may never come; its return and the check of the new password decide.
-    CameraServiceWait::forgetWatcherService();
-    NvUSBcmd::writeBytes(service, *lockable, NvUSBcmd::bytesOf(next));
-    IOObjectRelease(service);
-    Clock::shared().sleepFor(kWritePause);
-    const DriverService back = CameraServiceWait::awaitReturn();
-    if (!back) return -4;
-    Clock::shared().sleepFor(3s);
-    const bool accepted = checkPassword(back.get(), next, commands);
-    if (!accepted) return -4;
-    Log::line("Reboot begin");
-    Redetection::AsyncFind(std::nullopt);
-    return 1;
+// On the worker, after each check of the current password.
+void PasswordSettingViewController::countPasswordAttempts(const std::shared_ptr<DiskDriver_Parameter>& record,
+                                                          int count) {
+    DispatchQueue::main().async(
+        [record, count] { changeFields(*record, [&](DiskDriver_Parameter& r) { r.passwordErrorCnt = count; }); });
+    isPasswordErrorBefore = count != 0;
+    if (count != 0) onMain([count](PasswordSettingViewController& dialog) { dialog.showPasswordAttempts(count); });
 }
 
 void PasswordSettingViewController::handlePasswordSettingResult() {

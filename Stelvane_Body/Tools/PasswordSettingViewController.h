@@ -3,8 +3,7 @@
 #include "Platform/AppKit/NSClickGestureRecognizer.h"
 #include "Platform/AppKit/NSTextFieldDelegate.h"
 #include "Platform/AppKit/NSViewController.h"
-#include "Platform/IOKit/IOKitLib.h"
-#include "CameraProtocol/QXRCommand.h"
+#include "Stelvane_Body/Tools/PasswordSetting.h"
 
 #include <array>
 #include <atomic>
@@ -25,8 +24,8 @@ enum class PasswordErrorStatus { ORIGINAL_PASSWORD_ERR, CONFIRM_PASSWORD_ERR, OT
 
 // The password dialog: sets a password on an unprotected camera (mode 0),
 // changes it (1) or removes it (2), as passwordSettingMode says. The camera
-// work runs on a background queue; every change of the dialog from there is
-// queued on the main queue. No password reaches a log.
+// work (PasswordSetting) runs on a background queue; every change of the
+// dialog from there is queued on the main queue. No password reaches a log.
 class PasswordSettingViewController : public NSViewController, public NSTextFieldDelegate {
 public:
     static constexpr std::size_t kMaximumLength = 16;
@@ -83,10 +82,8 @@ private:
 
     void showPasswordSettingBusy();
     void runPasswordSetting(std::string current, std::string next, std::string confirmation);
-    int passwordSetting(const std::string& current, const std::string& next, const std::string& confirmation);
-    int changePassword(const std::string& current, const std::string& next);
-    int disablePassword(const std::string& current);
-    int enablePassword(const std::string& next);
+    int passwordSetting(const PasswordSetting::Passwords& passwords);
+    void countPasswordAttempts(const std::shared_ptr<DiskDriver_Parameter>& record, int count);
     void handlePasswordSettingResult();
 
     void showPasswordAttempts(int count);

@@ -21,8 +21,8 @@
 
 // The application's USB watcher (telling USBWatcherHandler::shared, whose
 // service the re-enumeration waits watch) over a simulated host, a camera of
-// one profile that comes back CameraSecurity::kReEnumerationTime after it
-// leaves the bus, registered and selected, and the maintenance globals
+// one profile that (unless told otherwise) comes back
+// CameraSecurity::kReEnumerationTime after it leaves the bus, registered and selected, and the maintenance globals
 // emptied around each test.
 class MaintenanceFixture : public CameraRegistryFixture {
 protected:
@@ -47,10 +47,11 @@ protected:
         selectedDeviceIndex = -1;
     }
 
-    // Plugs the camera in, starts the watcher and waits for its registration.
-    std::shared_ptr<VirtualCamera> plugRegistered(const std::string& profile) {
+    // Plugs the camera in, starts the watcher and waits for its registration;
+    // unless it `comesBack` no more, the camera returns after it leaves the bus.
+    std::shared_ptr<VirtualCamera> plugRegistered(const std::string& profile, bool comesBack = true) {
         auto camera = plug(profile);
-        reEnumerator.rebootOnLeaving(camera, CameraSecurity::kReEnumerationTime);
+        if (comesBack) reEnumerator.rebootOnLeaving(camera, CameraSecurity::kReEnumerationTime);
         watcher = std::make_unique<USBWatcher>(USBWatcherHandler::shared());
         EXPECT_TRUE(runUntilRegistered(serialOf(*camera)));
         waitPastQuickRemoval();

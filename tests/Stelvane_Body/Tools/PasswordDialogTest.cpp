@@ -122,12 +122,14 @@ TEST_F(PasswordDialogTest, SetRefusesAMismatchedConfirmationThenProtectsTheCamer
         type(dialog().newRow, kNew);
         type(dialog().confirm, "harbour2024");  // one letter's case
         dialog().buttonOK->click();
-        saveScreen(*modalWindow(), "PasswordDialog-busy");
         DispatchQueue::main().asyncAfter(2s, [&] {
             rowsBack = dialog().confirm.box->isVisible() && dialog().result() == -3;
             saveScreen(*modalWindow(), "PasswordDialog-mismatch");
             type(dialog().confirm, kNew);
             dialog().buttonOK->click();
+            // Taken while the camera's steps wait on the clock: the mismatch
+            // above answers at once and could come in while a screen is drawn.
+            saveScreen(*modalWindow(), "PasswordDialog-busy");
         });
         answerDialogs(80s, "PasswordDialog-set-done");
     });
