@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainLoop.h"
 #include "Platform/Foundation/UnicodeText.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRModel.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
@@ -57,17 +58,15 @@ io_service_t DeviceInfoManager::findDriverService(const std::string& serial) con
     io_iterator_t iterator = 0;
     if (IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kQXRDriverClassName), &iterator) != KERN_SUCCESS)
         return 0;
-    std::vector<io_service_t> services;
+    std::vector<DriverService> services;
     std::vector<std::string> serials;
     while (io_service_t service = IOIteratorNext(iterator)) {
-        services.push_back(service);
+        services.emplace_back(service);
         serials.push_back(registryProperty(service, kSerialNumberKey).value_or(""));
     }
     IOObjectRelease(iterator);
     const auto chosen = chooseSerial(serials, serial);
-    for (std::size_t i = 0; i < services.size(); ++i)
-        if (i != chosen) IOObjectRelease(services[i]);
-    return chosen ? services[*chosen] : 0;
+    return chosen ? services[*chosen].release() : 0;
 }
 
 std::optional<std::string> DeviceInfoManager::registryProperty(io_registry_entry_t service,
@@ -81,11 +80,9 @@ std::optional<std::string> DeviceInfoManager::registryProperty(io_registry_entry
 
 // Each try searches the registry afresh: the first partition, then the whole disk.
 std::optional<DeviceInfoManager::Mounted> DeviceInfoManager::mounted(const std::string& serial, int depth) const {
-    const io_service_t service = findDriverService(serial);
+    const DriverService service = DriverService::find(serial);
     if (!service) return std::nullopt;
-    auto found = mountedOf(service, depth);
-    IOObjectRelease(service);
-    return found;
+    return mountedOf(service.get(), depth);
 }
 
 std::optional<DeviceInfoManager::Mounted> DeviceInfoManager::mountedOf(io_registry_entry_t service, int depth) const {

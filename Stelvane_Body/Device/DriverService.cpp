@@ -19,6 +19,11 @@ DriverService DriverService::find(const std::string& uid) {
 
 DriverService DriverService::atIndex(std::int32_t index) { return DriverService(findDriverServiceAtIndex(index)); }
 
+DriverService DriverService::retained(io_service_t service) {
+    if (service) IOObjectRetain(service);
+    return DriverService(service);
+}
+
 io_service_t DriverService::release() { return std::exchange(service_, 0); }
 
 void DriverService::reset() {

@@ -23,6 +23,9 @@ public:
     // The driver's service at this position of the registry's list (a camera of old firmware
     // is taken by position); none past the end.
     static DriverService atIndex(std::int32_t index);
+    // A reference of its own to a service another holder keeps (none for 0), so that it stays
+    // valid when that holder lets go.
+    static DriverService retained(io_service_t service);
 
     io_service_t get() const { return service_; }
     explicit operator bool() const { return service_ != 0; }

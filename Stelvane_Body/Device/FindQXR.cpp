@@ -16,12 +16,10 @@ constexpr int kLastTick = 50;
 
 // The service with a reference of its own, taken under the lock, so that the
 // handler clearing it (a removal, another match, the next wait) cannot free it.
-io_service_t retainedCurrentService() {
+DriverService retainedCurrentService() {
     auto& handler = *USBWatcherHandler::shared();
     std::lock_guard guard(handler.lock);
-    const io_service_t service = handler.service;
-    if (service) IOObjectRetain(service);
-    return service;
+    return DriverService::retained(handler.service.get());
 }
 
 }  // namespace
@@ -40,8 +38,8 @@ void FindQXR(std::function<void(bool found, io_service_t service)> completion, b
                 completion(false, 0);
                 return;
             }
-            if (const io_service_t service = retainedCurrentService()) {
-                completion(true, service);
+            if (DriverService service = retainedCurrentService()) {
+                completion(true, service.release());
                 return;
             }
         }

@@ -3,6 +3,7 @@
 #include "Platform/DiskArbitration/DiskArbitration.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Log.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/ServiceCommandLock.h"
 
 #include <array>
@@ -177,16 +178,14 @@ io_service_t findDriverServiceAtIndex(std::int32_t index) {
         printCode("IOServiceGetMatchingServices returned 0x%08x\n\n", result);
         return 0;
     }
-    io_service_t found = 0;
-    for (std::int32_t position = 0; io_service_t service = IOIteratorNext(iterator); ++position) {
-        if (position == index) {
-            found = service;
-            break;
-        }
-        IOObjectRelease(service);
+    // Each step lets go of the service before it.
+    DriverService found;
+    for (std::int32_t position = 0; position <= index; ++position) {
+        found = DriverService(IOIteratorNext(iterator));
+        if (!found) break;
     }
     IOObjectRelease(iterator);
-    return found;
+    return found.release();
 }
 
 bool volumePathForBSDName(const char* bsdPath, char* buffer) {

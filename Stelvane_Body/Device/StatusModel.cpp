@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Device/FirmwareAnswers.h"
 #include "Stelvane_Body/Device/Global_Var.h"
@@ -50,6 +51,10 @@ std::optional<StatusModel> StatusModel::init(const std::string& key) {
     auto commands = QXRCommand::commandDictionary(QXRModels::commandSetName(*model, cut));
     if (!commands) return std::nullopt;
     return StatusModel(std::move(record), std::move(*commands));
+}
+
+std::string StatusModel::serial() const {
+    return UnicodeText::uppercased(readFields(*parameters_, [](const auto& r) { return r.UID.value_or(""); }));
 }
 
 std::string StatusModel::modelName() const {

@@ -20,6 +20,8 @@ public:
     const std::shared_ptr<DiskDriver_Parameter>& parameters() const { return parameters_; }
     const CommandDictionary& commands() const { return commands_; }
 
+    // The unique id upper-cased, as the camera's driver service and disk know it ("" without one).
+    std::string serial() const;
     // The model name ("" when none); also kept as currentModelName (main thread).
     std::string modelName() const;
     // The model's family, "Not Support" for a model outside the table.

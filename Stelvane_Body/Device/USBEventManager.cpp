@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Stelvane_Body/Device/AnalyticsEvents.h"
 #include "Stelvane_Body/Device/Device_Info_Setting_Gather.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 
@@ -56,10 +57,8 @@ void forEachDriverService(const std::function<void(io_service_t, const std::opti
     if (IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceMatching(kQXRDriverClassName), &iterator) !=
         KERN_SUCCESS)
         return;
-    while (io_service_t service = IOIteratorNext(iterator)) {
-        visit(service, USBEventManager::shortASCIIText(USBEventManager::serialNumberValue(service)));
-        IOObjectRelease(service);
-    }
+    while (const DriverService service{IOIteratorNext(iterator)})
+        visit(service.get(), USBEventManager::shortASCIIText(USBEventManager::serialNumberValue(service.get())));
     IOObjectRelease(iterator);
 }
 

@@ -55,13 +55,6 @@ void appendModel(const std::string& serial) {
 
 }  // namespace
 
-USBWatcherHandler::Service& USBWatcherHandler::Service::operator=(io_service_t service) {
-    if (service) IOObjectRetain(service);
-    if (handle_) IOObjectRelease(handle_);
-    handle_ = service;
-    return *this;
-}
-
 const std::shared_ptr<USBWatcherHandler>& USBWatcherHandler::shared() {
     static auto* handler = new std::shared_ptr<USBWatcherHandler>(std::make_shared<USBWatcherHandler>());
     return *handler;
@@ -132,7 +125,7 @@ void USBWatcherHandler::driverMatched(io_object_t object) {
     if (!modelWithSerial(*serial) && (kv7489 == deviceIsKV7489Dic.end() || !kv7489->second)) appendModel(*serial);
     {
         std::lock_guard guard(lock);
-        service = object;
+        service = DriverService::retained(object);
     }
     USBEventManager::handleMatchEvent(object, deviceCnt, *serial);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSLock.h"
 #include "Platform/IOKit/IOKitLib.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/USBDevice.h"
 #include "Stelvane_Body/Device/USBWatcherDelegate.h"
 
@@ -16,24 +17,6 @@
 // Its handlers run on the main thread.
 class USBWatcherHandler : public USBWatcherDelegate {
 public:
-    // A handle on the driver service that holds a reference of its own while
-    // set, so it stays valid after the notification's object is released.
-    // 0 is absent. A caller that keeps the handle past the lock retains it.
-    class Service {
-    public:
-        Service() = default;
-        ~Service() { reset(); }
-        Service(const Service&) = delete;
-        Service& operator=(const Service&) = delete;
-        Service& operator=(io_service_t service);
-
-        operator io_service_t() const { return handle_; }
-        void reset() { *this = 0; }
-
-    private:
-        io_service_t handle_ = 0;
-    };
-
     static constexpr double kQuickRemovalSeconds = 3.0;
 
     static const std::shared_ptr<USBWatcherHandler>& shared();
@@ -43,10 +26,12 @@ public:
     void deviceRemoved(io_object_t object) override;
     void driverMatched(io_object_t object) override;
 
-    // The driver service matched last; absent at the start and once a camera
-    // leaves, and made absent by the waits for a re-enumerating camera
-    // before they poll it. Read and written only under `lock`.
-    Service service;
+    // The driver service matched last, with a reference of its own, so it
+    // stays valid after the notification's object is released; absent at the
+    // start and once a camera leaves, and made absent by the waits for a
+    // re-enumerating camera before they poll it. Read and written only under
+    // `lock`; a caller that keeps it past the lock takes DriverService::retained.
+    DriverService service;
     // Arrivals of cameras in mass-storage mode minus their departures; the
     // device index of the next registration.
     int deviceCnt = -1;

@@ -1,6 +1,5 @@
 #include "Stelvane_Body/Settings/CameraSettingWrites.h"
 
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "CameraProtocol/TIME_ZONE.h"
 
@@ -25,16 +24,11 @@ std::string& target() {
 
 bool sendToCamera(const std::string& uid, const std::function<bool(io_service_t)>& send) {
     setSettingTargetUID(uid);
-    const io_service_t service = findCameraService(uid);
-    if (!service) return false;
-    const bool sent = send(service);
-    IOObjectRelease(service);
-    return sent;
+    const DriverService service = findCameraService(uid);
+    return service && send(service.get());
 }
 
-io_service_t findCameraService(const std::string& uid) {
-    return deviceInfoManager().findDriverService(uid);
-}
+DriverService findCameraService(const std::string& uid) { return DriverService::find(uid); }
 
 bool sendSettingValue(const std::string& uid, std::uint8_t cmd, long long value) {
     if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {

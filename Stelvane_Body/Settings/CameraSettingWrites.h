@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/IOKit/IOKitLib.h"
+#include "Stelvane_Body/Device/DriverService.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,9 +13,9 @@
 // answer whether the camera accepted the command.
 namespace CameraSettingWrites {
 
-// The driver service of the camera with this unique id (the caller releases
-// it), or 0. An empty id names no camera.
-io_service_t findCameraService(const std::string& uid);
+// The driver service of the camera with this unique id, or none. An empty id
+// names no camera.
+DriverService findCameraService(const std::string& uid);
 
 // Stores the id as the latest target, finds its camera by the caller's own
 // copy of the id (another thread may store a different target meanwhile) and

@@ -1,7 +1,6 @@
 #include "Stelvane_Body/Status/RemainingRecordingTime.h"
 
 #include "Platform/Foundation/NSURL.h"
-#include "Platform/Foundation/UnicodeText.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/StatusModel.h"
@@ -150,10 +149,9 @@ double RemainingRecordingTime::megabytes(std::int64_t bytes) { return static_cas
 
 std::optional<RemainingRecordingTime::StorageState> RemainingRecordingTime::storageState(
     const StatusModel& camera, const ReservedSpaceQuery& query) {
-    const auto [uid, firmwareNumber] = readFields(*camera.parameters(), [](const DiskDriver_Parameter& record) {
-        return std::pair{record.UID.value_or(""), record.FWVersionNumber};
-    });
-    const auto volume = deviceInfoManager().volumePath(UnicodeText::uppercased(uid), 0);
+    const auto firmwareNumber =
+        readFields(*camera.parameters(), [](const DiskDriver_Parameter& record) { return record.FWVersionNumber; });
+    const auto volume = deviceInfoManager().volumePath(camera.serial(), 0);
     if (!volume) return std::nullopt;
     const auto url = NSURL::URLWithString(*volume);
     if (!url) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Device/Shell.h"
@@ -14,7 +15,6 @@
 #include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
-#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/PasswordEnterViewControl.h"
@@ -59,8 +59,8 @@ void StatusCameraOperations::showDeviceNotFoundDialog() {
 }
 
 void StatusCameraOperations::didChangeUserLabel(const StatusModel& camera, const std::string& label) {
-    const CameraService service(camera);
-    if (!service.get()) return showDeviceNotFoundDialog();
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return showDeviceNotFoundDialog();
     const auto write = CameraStatusWrites::labelWrite(camera.commands(), label);
     const bool success = write && NvUSBcmd::writeBytes(service.get(), write->code, write->bytes);
     Google4Analytics::sendEvent("Edit_User_Label", {{"action", camera.modelName()}, {"label", outcome(success)}});
@@ -79,21 +79,21 @@ bool StatusCameraOperations::run(const StatusModel& camera, io_service_t service
 }
 
 void StatusCameraOperations::didChangeTeamSyncGroup(const StatusModel& camera, int group) {
-    const CameraService service(camera);
-    if (!service.get()) return showDeviceNotFoundDialog();
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return showDeviceNotFoundDialog();
     for (const auto& step : CameraStatusWrites::teamSyncSteps(camera.commands(), group))
         if (!run(camera, service.get(), step) && step.endsOnFailure) return;
 }
 
 void StatusCameraOperations::didChangeLeader(const StatusModel& camera, bool leader) {
-    const CameraService service(camera);
-    if (!service.get()) return showDeviceNotFoundDialog();
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return showDeviceNotFoundDialog();
     if (const auto step = CameraStatusWrites::leaderStep(camera.commands(), leader)) run(camera, service.get(), *step);
 }
 
 void StatusCameraOperations::findDevice(const StatusModel& camera) {
-    const CameraService service(camera);
-    if (!service.get()) return Log::line("service not found");
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return Log::line("service not found");
     const auto found = camera.commands().find("QXR_FINDDEVICE");
     if (found == camera.commands().end()) return Log::line("cmd is nil");
     const bool success = NvUSBcmd::writeBytes(service.get(), found->second, {1});
@@ -107,7 +107,7 @@ void StatusCameraOperations::openFolder(const StatusModel& camera, NSViewControl
             PasswordEnterViewControl::kSceneIdentifier));
         return;
     }
-    const auto volume = deviceInfoManager().volumePath(CameraService::serialOf(camera), 0);
+    const auto volume = deviceInfoManager().volumePath(camera.serial(), 0);
     if (!volume) {
         Google4Analytics::sendEvent("Open_Dir", {{"action", camera.modelName()}, {"label", "mount point not exist"}});
         return showNoVolumeAlert();

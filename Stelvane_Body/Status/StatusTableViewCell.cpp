@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NSTimer.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "CameraProtocol/QXRCommand.h"
@@ -19,7 +20,6 @@
 #include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/ReminderViewController.h"
 #include "Stelvane_Body/Status/BatteryIndicator.h"
-#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/EditViewController.h"
 #include "Stelvane_Body/Status/MSDCRecoverMsgViewController.h"
 #include "Stelvane_Body/Status/StatusCellState.h"
@@ -401,11 +401,11 @@ void StatusTableViewCell::fwReleaseNoteButtonDidTap() {
 void StatusTableViewCell::webcamButtonDidTap() {
     if (!deviceInfo || !deviceInfo->statusInfo) return;
     const StatusModel camera = *deviceInfo->statusInfo;
-    const CameraService service(camera);
-    if (!service.get()) return;
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return;
     const auto command = camera.commands().find("QXR_WEBCAMMODE");
     if (command == camera.commands().end()) return;
-    const auto device = deviceInfoManager().devicePath(CameraService::serialOf(camera), 0);
+    const auto device = deviceInfoManager().devicePath(camera.serial(), 0);
     if (!device) return;
     stopRefreshTimer();
     deviceInfo->isModeChanging = true;

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/UnicodeText.h"
 #include "Platform/WebKit/WKWebView.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Device/QXRModel.h"
@@ -24,7 +25,6 @@
 #include "Stelvane_Body/Shell/AppConfiguration.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
-#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/StatusCameraOperations.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 
@@ -234,8 +234,8 @@ void StatusViewController::tableViewDidRemoveRowView(NSTableView&, NSTableRowVie
 }
 
 std::optional<std::pair<bool, BatteryCapacity>> StatusViewController::batteryState(const StatusModel& camera) {
-    const CameraService service(camera);
-    if (!service.get()) {
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) {
         Log::line("service not found");
         return std::nullopt;
     }
@@ -275,8 +275,8 @@ std::optional<RemainingRecordingTime::StorageState> StatusViewController::storag
 std::optional<std::vector<std::string>> StatusViewController::reservedSpaceAndSize(const StatusModel& camera) {
     const auto found = camera.commands().find("QXR_GET_RESERVEDSPACEANDSIZE");
     if (found == camera.commands().end()) return std::vector<std::string>{};
-    const CameraService service(camera);
-    if (!service.get()) return std::vector<std::string>{};
+    const DriverService service = DriverService::find(camera.serial());
+    if (!service) return std::vector<std::string>{};
     bool success = false;
     const auto text = NvUSBcmd::readString(service.get(), found->second, 200, success);
     Clock::shared().sleepFor(kReservedSpacePause);

@@ -130,7 +130,7 @@ bool FirmwareUpgrade::waitUntilGone(std::uint64_t sentTo) const {
     for (int poll = 0; poll < Redetection::kLastTick; ++poll) {
         {
             std::lock_guard guard(USBWatcherHandler::shared()->lock);
-            USBWatcherHandler::shared()->service = 0;
+            USBWatcherHandler::shared()->service.reset();
         }
         const DriverService service = DriverService::find(uid);
         if (!service || registryEntryID(service.get()) != sentTo) return true;
@@ -151,15 +151,12 @@ DriverService FirmwareUpgrade::waitForReenumeration() {
     auto& handler = *USBWatcherHandler::shared();
     {
         std::lock_guard guard(handler.lock);
-        handler.service = 0;
+        handler.service.reset();
     }
     for (int counter = 1; counter < kReEnumerationPolls; ++counter) {
         Clock::shared().sleepFor(1s);
         std::lock_guard guard(handler.lock);
-        if (handler.service) {
-            IOObjectRetain(handler.service);
-            return DriverService(handler.service);
-        }
+        if (handler.service) return DriverService::retained(handler.service.get());
     }
     Clock::shared().sleepFor(1s);
     return {};

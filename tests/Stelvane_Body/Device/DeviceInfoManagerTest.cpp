@@ -100,6 +100,14 @@ TEST_F(CameraDisks, ADriverServiceHoldsItsReferenceUntilItGoesOrHandsItOn) {
         EXPECT_EQ(IOObjectLiveHandleCount(), handles + 1);
         EXPECT_FALSE(DriverService::find(""));
         EXPECT_FALSE(DriverService::atIndex(2));
+
+        DriverService second;
+        {
+            const DriverService first = DriverService::find("S1");
+            second = DriverService::retained(first.get());
+        }
+        EXPECT_EQ(manager.registryProperty(second.get(), "USB Serial Number"), "S1") << "valid after the first went";
+        EXPECT_FALSE(DriverService::retained(0));
     }
     EXPECT_EQ(IOObjectLiveHandleCount(), handles);
     EXPECT_EQ(serialOf(DriverService::find("S12").release()), "S12");

@@ -86,28 +86,25 @@ TEST_F(FindQXRTest, ReportsTheServiceAtTheFirstLookAfterTheDriverCameBackWithARe
     EXPECT_FALSE(console.contains("IOServiceOpen returned"));
     std::uint64_t reportedId = 0, currentId = 0;
     EXPECT_EQ(IORegistryEntryGetRegistryEntryID(outcome[0].service, &reportedId), KERN_SUCCESS);
-    const io_service_t current = deviceInfoManager().findDriverService(serialOf(*camera));
-    IORegistryEntryGetRegistryEntryID(current, &currentId);
+    IORegistryEntryGetRegistryEntryID(DriverService::find(serialOf(*camera)).get(), &currentId);
     EXPECT_EQ(reportedId, currentId) << "the driver service matched after the reboot";
-    IOObjectRelease(current);
     IOObjectRelease(outcome[0].service);
     EXPECT_EQ(IOObjectLiveHandleCount(), handles);
 }
 
 TEST_F(FindQXRTest, GivesUpAfterFiftySecondsWithoutACamera) {
     const auto camera = plug("QXRKEV");
-    const io_service_t stale = deviceInfoManager().findDriverService(serialOf(*camera));
     {
         auto& shared = *USBWatcherHandler::shared();
         std::lock_guard guard(shared.lock);
-        shared.service = stale;
+        shared.service = DriverService::find(serialOf(*camera));
     }
     const auto start = Clock::shared().now();
     find();
     {
         auto& shared = *USBWatcherHandler::shared();
         std::lock_guard guard(shared.lock);
-        EXPECT_EQ(shared.service, 0u) << "cleared before the wait";
+        EXPECT_FALSE(shared.service) << "cleared before the wait";
     }
     ASSERT_TRUE(runUntilReported());
     MainLoop::runFor(10s);
@@ -119,7 +116,6 @@ TEST_F(FindQXRTest, GivesUpAfterFiftySecondsWithoutACamera) {
     EXPECT_TRUE(outcome[0].onBackgroundQueue);
     EXPECT_EQ(console.count("FindQXR timerCounter = "), 50u);
     EXPECT_TRUE(console.contains("FindQXR timerCounter = 50\n"));
-    IOObjectRelease(stale);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(USBWatcherTest, ACameraPresentAtLaunchIsAddedThenMatchedWhileTheWatcherIs
     EXPECT_FALSE(listed->isWebcamMode);
     {
         std::lock_guard guard(handler->lock);
-        EXPECT_NE(handler->service, 0u);
+        EXPECT_TRUE(handler->service);
     }
     EXPECT_EQ(console.count("Match event serial number = " + serial), 1u);
 
@@ -82,7 +82,7 @@ TEST_F(USBWatcherTest, APluggedCameraIsRegisteredAndItsDepartureUnregistersItWha
         EXPECT_EQ(console.count("Teriminate event serial number = " + serial), 1u);
         EXPECT_EQ(console.count("deletedIndex = 0"), 1u);
         std::lock_guard guard(handler->lock);
-        EXPECT_EQ(handler->service, 0u);
+        EXPECT_FALSE(handler->service);
     }
 }
 
@@ -311,7 +311,7 @@ TEST_P(LeavingWhileGatheredTest, TheCameraIsRemovedAndGatheredAfreshWhenPluggedI
     EXPECT_EQ(counts(), before);
     {
         std::lock_guard guard(handler->lock);
-        EXPECT_EQ(handler->service, 0u);
+        EXPECT_FALSE(handler->service);
     }
 
     console.clear();

@@ -55,8 +55,10 @@ protected:
 };
 
 TEST_F(CameraSettingWritesTest, AWrittenValueIsKeptAndReadBackByTheNextGathering) {
+    const std::size_t handles = IOObjectLiveHandleCount();
     ASSERT_TRUE(sendSettingValue(uid, code("QXR_RESOLUTION"), 1));
     ASSERT_TRUE(sendSettingValue(uid, code("QXR_VIDEOLENGTH"), 2));
+    EXPECT_EQ(IOObjectLiveHandleCount(), handles) << "each write lets go of the camera's service";
     EXPECT_EQ(settingTargetUID(), uid);
     EXPECT_EQ(first->firmware().settings().setting(EnumSettings::RESOLUTION), 1);
     EXPECT_EQ(second->firmware().settings().setting(EnumSettings::RESOLUTION), 3);  // the exact serial wins
@@ -90,7 +92,7 @@ TEST_F(CameraSettingWritesTest, ValuesThatAreNoWordAndTimeZonesThatAreNoneAreNot
 
 TEST_F(CameraSettingWritesTest, AnEmptyOrUnknownIdAddressesNoCamera) {
     for (const std::string id : {"", "kv7434r0003401", "NOSUCHCAMERA"}) {
-        EXPECT_EQ(findCameraService(id), 0u) << id;
+        EXPECT_FALSE(findCameraService(id)) << id;
         EXPECT_FALSE(sendSettingValue(id, code("QXR_RESOLUTION"), 1)) << id;
         EXPECT_FALSE(sendTimeZone(id, code("QXR_TIME_ZONE"), 14)) << id;
         EXPECT_EQ(settingTargetUID(), id);

@@ -7,10 +7,10 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/IOKit/IOObjectTable.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Shell/GraphView.h"
 #include "Stelvane_Body/Status/BatteryIndicator.h"
-#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/MSDCRecoverMsgViewController.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "tests/fixtures/CameraWindowFixture.h"
@@ -166,7 +166,7 @@ TEST_F(StatusPageTest, ATickWhileAnotherCommandHoldsTheCameraKeepsWhatTheRowShow
         const StatusModel camera = *deviceModelList().front()->statusInfo;
         const std::uint8_t buzzer = camera.commands().at("QXR_FINDDEVICE");
         cameraOf(*firmware)->script().finishAfter(buzzer, 3s);
-        const CameraService service(camera);
+        const DriverService service = DriverService::find(camera.serial());
         std::atomic<bool> done = false;
         LogCapture console(LogChannel::Console);
         DispatchQueue::global().async([&] {

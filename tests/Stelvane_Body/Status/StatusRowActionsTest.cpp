@@ -5,7 +5,6 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Stelvane_Body/Device/DeviceInfoManager.h"
-#include "Stelvane_Body/Status/CameraService.h"
 #include "Stelvane_Body/Status/EditViewController.h"
 #include "Stelvane_Body/Status/StatusTableViewCell.h"
 #include "Stelvane_Body/Status/WebcamTestViewController.h"
@@ -70,7 +69,7 @@ protected:
         return *cell;
     }
     static QXRModel& listed() { return *deviceModelList().front(); }
-    static std::string serial() { return CameraService::serialOf(*listed().statusInfo); }
+    static std::string serial() { return listed().statusInfo->serial(); }
     // The camera's disk as diskutil names it.
     static std::string disk() {
         const std::string device = deviceInfoManager().devicePath(serial(), 0).value_or("");
