@@ -31,9 +31,8 @@ public:
     NSProgressIndicator* resetAllProgress = nullptr;
     QCheckBox* fastFormatCheckbox = nullptr;
 
-    // 0 while the run goes on, 1 once the reboot is sent, a negative number names
-    // the failed step (-11: the camera is still protected after the erase and
-    // no factory password of its firmware lifts it).
+    // 0 while the run goes on, then the run's ResetAll::Result: 1 once the
+    // reboot is sent, a negative number for the failed step.
     std::atomic<int> resetAllResult{0};
     // currentModelName names a KV7429 (set when the dialog is made).
     bool isKV7429 = false;
