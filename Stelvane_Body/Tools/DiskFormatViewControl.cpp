@@ -8,18 +8,14 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
-#include "Platform/Foundation/ProcessInfo.h"
-#include "Stelvane_Body/Device/DeviceInfoManager.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
-#include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Shell/Google4Analytics.h"
 #include "Stelvane_Body/Common/LocalizedString.h"
 #include "Stelvane_Body/Shell/QtText.h"
 #include "Stelvane_Body/Tools/MaintenanceDialog.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogGlobals.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
-#include "Stelvane_Body/Tools/PasswordCheck.h"
-#include "Stelvane_Body/Tools/Redetection.h"
 #include "Stelvane_Body/Tools/UnlockState.h"
 
 #include <QCheckBox>
@@ -34,17 +30,9 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-constexpr int kWaitStarted = 0;
-
-bool containsAny(const std::string& text, std::initializer_list<const char*> codes) {
-    for (const char* code : codes)
-        if (text.find(code) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
-DiskFormatViewControl::DiskFormatViewControl() { isKV7429 = currentModelName().find("KV7429") != std::string::npos; }
+DiskFormatViewControl::DiskFormatViewControl() : isKV7429(currentModelName().find("KV7429") != std::string::npos) {}
 
 void DiskFormatViewControl::loadView() {
     MaintenanceDialogLayout::Question parts;
@@ -93,114 +81,58 @@ void DiskFormatViewControl::buttonOK_Click() {
             formatResult = 0;
             MaintenanceDialogLayout::showBusy(parts());
         },
-        [self](std::weak_ptr<NSWindow> shown) {
+        [self, mode = selectedFormatMode()](std::weak_ptr<NSWindow> shown) {
             self->shownIn = std::move(shown);
-            self->formatDisk();
+            self->formatDisk(mode);
         },
         QoS::default_);
 }
 
 void DiskFormatViewControl::buttonCancel_Click() { MaintenanceDialog::close(*this); }
 
-void DiskFormatViewControl::formatDisk() {
-    const int code = formatSteps();
-    if (code == kWaitStarted) return;  // the wait ends the format
-    formatResult = code;
-    endFormat();
+void DiskFormatViewControl::formatDisk(FormatMode mode) {
+    const DiskFormat::Result result = startFormat(mode);
+    if (result != DiskFormat::Result::formatting) endFormat(result);  // otherwise the wait ends the format
 }
 
-// The steps up to the format command: a failure code, or kWaitStarted.
-int DiskFormatViewControl::formatSteps() {
+// The selected camera's record read, and its format started.
+DiskFormat::Result DiskFormatViewControl::startFormat(FormatMode mode) {
+    using Result = DiskFormat::Result;
     const auto entries = trDevice().copy();
     const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return -101;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return Result::noSelectedCamera;
     const std::string key = entries[index].key();
     const auto record = parametersForKey(key);
-    if (!record) return -1;
+    if (!record) return Result::noRecord;
     const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });
-    if (!fields.isDeviceEncryption) return -1;
-    if (!fields.UID) return -2;
+    if (!fields.isDeviceEncryption) return Result::noRecord;
+    if (!fields.UID) return Result::noUID;
     currentUID().set(*fields.UID);
     Log::line("format UID = " + *fields.UID);
-    modelName = fields.ModelName.value_or("");
-    const io_service_t service = deviceInfoManager().findDriverService(*fields.UID);
-    if (!service) return -3;
-    struct Release {
-        io_service_t service;
-        ~Release() { IOObjectRelease(service); }
-    } release{service};
-    if (*fields.isDeviceEncryption &&
-        !PasswordCheck::verifyPassword(service, lastUnlockPassword().get(), currentCmdDic().get()))
-        return -6;
-    setFormatBlock(key, true);
-    resetBattery(service, currentCmdDic().get());
-    FormatMode mode = FormatMode::full;
-    DispatchQueue::main().sync([&] { mode = selectedFormatMode(); });
-    if (!sendFormatCommand(service, isKV7429, mode)) {
-        setFormatBlock(key, false);
-        return -4;
-    }
-    startWaitFormatFinish(key);
-    return kWaitStarted;
+    auto format = std::make_shared<DiskFormat>(
+        DiskFormat::Camera{key, *fields.UID, fields.ModelName.value_or(""), *fields.isDeviceEncryption, isKV7429,
+                           DriverService::find(*fields.UID), currentCmdDic().get()},
+        mode, shownIn);
+    const Result result = format->formatDisk(lastUnlockPassword().get());
+    if (result == Result::formatting) startWaitFormatFinish(std::move(format));
+    return result;
 }
 
 FormatMode DiskFormatViewControl::selectedFormatMode() const {
     return isViewLoaded() && fastFormatCheckbox->isChecked() ? FormatMode::fast : FormatMode::full;
 }
 
-void DiskFormatViewControl::startWaitFormatFinish(const std::string& key) {
+void DiskFormatViewControl::startWaitFormatFinish(std::shared_ptr<DiskFormat> format) {
     auto self = std::static_pointer_cast<DiskFormatViewControl>(shared_from_this());
-    DispatchQueue::global(QoS::background).async([self, key] { self->waitFormatFinish(key); });
+    DispatchQueue::global(QoS::background).async([self, format] { self->waitFormatFinish(*format); });
 }
 
-void DiskFormatViewControl::waitFormatFinish(const std::string& key) {
-    const bool recentSystem = ProcessInfo::processInfo().operatingSystemVersion().majorVersion >= 13;
-    const Duration cycle = recentSystem ? Duration(1s) : Duration(5s);
-    const int limit = recentSystem ? 50 : 10;
-    for (int counter = 1;; ++counter) {
-        Clock::shared().sleepFor(cycle);
-        if (counter >= limit) return formatFinished(false, key);
-        const std::string uid = currentUID().get();
-        const io_service_t service = deviceInfoManager().findDriverService(uid);
-        Log::line(std::string("[Debug] DiskFormatViewControl waitFormatFinish isFindService = ") +
-                  (service ? "true" : "false"));
-        Log::breadcrumb("waitFormatFinish counter: " + std::to_string(counter));
-        const CommandDictionary commands = currentCmdDic().get();
-        const auto format = commands.find("QXR_FORMAT_1");
-        if (!service || format == commands.end()) {
-            if (service) IOObjectRelease(service);
-            continue;
-        }
-        std::uint8_t answer[40] = {};
-        readCommand(service, format->second, answer, sizeof answer);
-        IOObjectRelease(service);
-        Clock::shared().sleepFor(300ms);
-        if (answer[0] == kFinished) return formatFinished(true, key);
-        Log::line("format result = " + std::to_string(answer[0]));
-    }
-}
-
-void DiskFormatViewControl::formatFinished(bool success, const std::string& key) {
-    Log::line(std::string("return value = ") + (success ? "true" : "false"));
-    if (!success) {
-        formatResult = -5;
-        setFormatBlock(key, false);
-        return endFormat();
-    }
-    Clock::shared().sleepFor(2s);
-    setFormatBlock(key, false);
-    if (!containsAny(modelName, {"7486", "7488", "7489"})) Redetection::rebootAndRedetect(Duration::zero(), shownIn);
-    if (const auto record = parametersForKey(key)) {
-        if (readFields(*record, [](const DiskDriver_Parameter& r) { return r.DeviceParam != nullptr; }))
-            record->writeDeviceConfigFile();
-    }
-    formatResult = 1;
-    endFormat();
-}
+void DiskFormatViewControl::waitFormatFinish(DiskFormat& format) { endFormat(format.waitFormatFinish()); }
 
 // The opener goes on at once; the outcome stays on screen for 5 s. The
 // outcome is queued before the abort, so the opener finds it shown.
-void DiskFormatViewControl::endFormat() {
+void DiskFormatViewControl::endFormat(DiskFormat::Result result) {
+    formatResult = static_cast<int>(result);
     std::weak_ptr<NSObject> weak = shared_from_this();
     DispatchQueue::main().async([weak] {
         if (auto self = std::static_pointer_cast<DiskFormatViewControl>(weak.lock())) self->showFormatResult();

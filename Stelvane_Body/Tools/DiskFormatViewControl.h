@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/AppKit/NSViewController.h"
-#include "Stelvane_Body/Tools/DiskFormatProtocol.h"
+#include "Stelvane_Body/Shell/FormatMode.h"
+#include "Stelvane_Body/Tools/DiskFormat.h"
 #include "Stelvane_Body/Tools/MaintenanceDialogLayout.h"
-#include "Stelvane_Body/Tools/ResetBatteryProtocol.h"
 
 #include <atomic>
 #include <memory>
@@ -17,14 +17,11 @@ class NSWindow;
 class QCheckBox;
 class QLabel;
 
-// The disk-format dialog: asks, then has the selected camera format its
-// storage with its own command on a worker, waits for the camera to report
-// the format done, reboots most models and shows the outcome, closing itself
-// 5 s later. The re-detection after the reboot reopens it with its result.
-class DiskFormatViewControl : public NSViewController, public DiskFormatProtocol, public ResetBatteryProtocol {
+// The disk-format dialog: asks, then has the selected camera's format run on
+// a worker and shows its outcome, closing itself 5 s later. The re-detection
+// after the reboot reopens it with its result.
+class DiskFormatViewControl : public NSViewController {
 public:
-    static constexpr int kFinished = 3;  // the camera's format state when done
-
     DiskFormatViewControl();
 
     QLabel* diskFormatTitle = nullptr;
@@ -39,6 +36,8 @@ public:
     std::atomic<int> formatResult{0};
     // Shown in place of the dialog's title until a format has run (main thread).
     std::optional<std::string> titleString;
+    // currentModelName names a KV7429 (set when the dialog is made).
+    bool isKV7429 = false;
 
     void buttonOK_Click();
     void buttonCancel_Click();
@@ -50,18 +49,16 @@ protected:
     void viewDidAppear() override;
 
     void setUpFastFormatCheckbox();
-    void startWaitFormatFinish(const std::string& key);
+    void startWaitFormatFinish(std::shared_ptr<DiskFormat> format);
 
 private:
-    void formatDisk();
-    int formatSteps();
-    void waitFormatFinish(const std::string& key);
-    void formatFinished(bool success, const std::string& key);
-    void endFormat();
+    void formatDisk(FormatMode mode);
+    DiskFormat::Result startFormat(FormatMode mode);
+    void waitFormatFinish(DiskFormat& format);
+    void endFormat(DiskFormat::Result result);
     void showFormatResult();
     FormatMode selectedFormatMode() const;
     MaintenanceDialogLayout::Question parts() const;
 
     std::weak_ptr<NSWindow> shownIn;  // the window OK was pressed in: the re-detection's owner
-    std::string modelName;            // the worker's own, from the camera's record
 };

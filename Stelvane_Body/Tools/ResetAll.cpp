@@ -19,7 +19,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kResetAllLastPoll = 50;
-constexpr std::uint8_t kResetAllFormatDone = 3;
 constexpr Duration kAfterResetAllCommand = 150ms;
 constexpr Duration kBeforeEraseWait = 15s;
 constexpr Duration kErasePollCycle = 1s;
@@ -80,22 +79,21 @@ std::optional<ResetAll::Result> ResetAll::resetAllSteps() {
 
 bool ResetAll::formatIfNeeded(io_service_t service) {
     if (!needsFormat(camera.model, camera.firmwareNumber)) return true;
-    return DiskFormatProtocol().sendFormatCommand(service, camera.isKV7429, formatMode());
+    return DiskFormatProtocol::sendFormatCommand(service, camera.commands, camera.isKV7429, formatMode());
 }
 
 // Asks the camera once a second, at most 49 times, whether the erase is done.
 bool ResetAll::waitResetAllFormatFinish() const {
-    const auto format = camera.commands.find("QXR_FORMAT_1");
     for (int counter = 1;; ++counter) {
         Clock::shared().sleepFor(kErasePollCycle);
         if (counter == kResetAllLastPoll) return false;
         const DriverService service = DriverService::find(camera.uid);
-        if (!service || format == camera.commands.end()) continue;
-        std::uint8_t answer[40] = {};
-        readCommand(service.get(), format->second, answer, sizeof answer);
+        if (!service) continue;
+        const auto state = DiskFormatProtocol::formatState(service.get(), camera.commands);
+        if (!state) continue;
         Clock::shared().sleepFor(kAfterResetAllCommand);
-        if (answer[0] == kResetAllFormatDone) return true;
-        Log::line("format result = " + std::to_string(answer[0]));
+        if (*state == DiskFormatProtocol::kFinished) return true;
+        Log::line("format result = " + std::to_string(*state));
     }
 }
 

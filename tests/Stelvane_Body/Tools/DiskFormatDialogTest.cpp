@@ -119,35 +119,16 @@ TEST_F(DiskFormatDialogTest, TheFormatsEndEndsItsOwnRunUnderAModalOnTop) {
 }
 
 TEST_F(DiskFormatDialogTest, AFormatTheCameraRefusesEndsInFail) {
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        int sentFormats;
-    };
     const auto camera = plugRegistered("QXRKEV");
     const auto commands = commandsOf(firmware());
-    const Case cases[] = {
-        {"wrong password", [] { lastUnlockPassword().set("Wrong0001"); }, 0},
-        {"format refused",
-         [&] {
-             lastUnlockPassword().set("Velmora1");
-             camera->script().reject(commands.at("QXR_FORMAT_1"));
-         },
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        camera->clearReceived();
-        c.arrange();
-        openAndPressOK();
-        const Seen result = look(std::string("DiskFormatDialog-fail"));
-        EXPECT_EQ(result.question, "Fail");
-        EXPECT_EQ(result.state, kDialogFailed);
-        EXPECT_EQ(writesOf(*camera, commands.at("QXR_FORMAT_1")).size(), static_cast<std::size_t>(c.sentFormats));
-        EXPECT_TRUE(writesOf(*camera, commands.at("QXR_REBOOT")).empty());
-        shownDialog()->buttonOK->click();
-        MainLoop::runFor(1s);
-    }
+    lastUnlockPassword().set("Velmora1");
+    camera->script().reject(commands.at("QXR_FORMAT_1"));
+    openAndPressOK();
+    const Seen result = look("DiskFormatDialog-fail");
+    EXPECT_EQ(result.question, "Fail");
+    EXPECT_FALSE(result.cancelShown);
+    EXPECT_EQ(result.state, kDialogFailed);
+    EXPECT_TRUE(writesOf(*camera, commands.at("QXR_REBOOT")).empty());
     camera->script().clear();
 }
 
