@@ -106,8 +106,9 @@ TEST_F(DiskFormatTest, ACameraThatNeverReportsTheFormatDoneIsAskedUntilTheWaitGi
     ProcessInfo::processInfo().setOperatingSystemVersion(system);
 }
 
-// The format byte is the mode's for a KV7429 and 1 for every other camera.
-TEST_F(DiskFormatTest, OnlyAKV7429SendsTheFormatMode) {
+// The battery reset goes just before the format command, whose byte is the
+// mode's for a KV7429 and 1 for every other camera.
+TEST_F(DiskFormatTest, TheFormatCommandFollowsTheBatteryResetAndOnlyAKV7429SendsTheMode) {
     struct Case {
         bool isKV7429;
         FormatMode mode;
@@ -116,17 +117,23 @@ TEST_F(DiskFormatTest, OnlyAKV7429SendsTheFormatMode) {
     const Case cases[] = {{true, FormatMode::fast, 1}, {true, FormatMode::full, 0}, {false, FormatMode::full, 1},
                           {false, FormatMode::fast, 1}};
     const auto camera = plugRegistered("KV7488");
-    const auto commands = commandsOf(firmware());
+    CommandDictionary commands = commandsOf(firmware());
+    const std::uint8_t batteryReset = QXRCommand::commandDictionary("KV7429Cmd_0")->at("QXR_BATTERY_RESET");
+    commands.emplace("QXR_BATTERY_RESET", batteryReset);
+    const std::uint8_t format = commands.at("QXR_FORMAT_1");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.isKV7429) + " " + std::to_string(static_cast<int>(c.mode)));
         camera->clearReceived();
-        DiskFormat format(cameraOf(*camera, commands, c.isKV7429), c.mode, std::nullopt);
-        ASSERT_EQ(format.formatDisk(""), DiskFormat::Result::formatting);
-        EXPECT_EQ(format.waitFormatFinish(), DiskFormat::Result::formatted);
-        const auto sent = writesOf(*camera, commands.at("QXR_FORMAT_1"));
+        DiskFormat procedure(cameraOf(*camera, commands, c.isKV7429), c.mode, std::nullopt);
+        ASSERT_EQ(procedure.formatDisk(""), DiskFormat::Result::formatting);
+        EXPECT_EQ(procedure.waitFormatFinish(), DiskFormat::Result::formatted);
+        std::vector<std::uint8_t> written;
+        for (const VendorCommand& command : camera->vendorCommands())
+            if (command.kind == VendorCommand::Kind::Write) written.push_back(command.code);
+        EXPECT_EQ(written, (std::vector<std::uint8_t>{batteryReset, format})) << "and no reboot for a KV7488";
+        const auto sent = writesOf(*camera, format);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0][0], c.byte);
-        EXPECT_TRUE(writesOf(*camera, commands.at("QXR_REBOOT")).empty()) << "a KV7488 is not rebooted";
     }
 }
 
