@@ -9,8 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kProtectedPassword = "Velmora1";  // the protected profile's password
-
 class DiskFormatTest : public MaintenanceFixture {
 protected:
     // The camera as the dialog hands it over, from its record.
@@ -36,7 +34,7 @@ TEST_F(DiskFormatTest, EachCameraAnswerEndsTheFormatWithItsResult) {
     using Result = DiskFormat::Result;
     struct Case {
         const char* name;
-        const char* password;
+        const char* password;  // none: the camera's own
         bool withService;
         const char* rejected;  // a command the camera refuses, or none
         const char* dropped;   // a command missing from the set, or none
@@ -48,11 +46,11 @@ TEST_F(DiskFormatTest, EachCameraAnswerEndsTheFormatWithItsResult) {
     // The formatted camera reboots: it comes last.
     const Case cases[] = {
         {"a wrong password", "Wrong0001", true, nullptr, nullptr, Result::wrongPassword, std::nullopt, 0, 0},
-        {"no service", kProtectedPassword, false, nullptr, nullptr, Result::noService, std::nullopt, 0, 0},
-        {"a refused format", kProtectedPassword, true, "QXR_FORMAT_1", nullptr, Result::formatRefused, std::nullopt, 1, 0},
-        {"a set without the format", kProtectedPassword, true, nullptr, "QXR_FORMAT_1", Result::formatRefused,
+        {"no service", nullptr, false, nullptr, nullptr, Result::noService, std::nullopt, 0, 0},
+        {"a refused format", nullptr, true, "QXR_FORMAT_1", nullptr, Result::formatRefused, std::nullopt, 1, 0},
+        {"a set without the format", nullptr, true, nullptr, "QXR_FORMAT_1", Result::formatRefused,
          std::nullopt, 0, 0},
-        {"the right password", kProtectedPassword, true, nullptr, nullptr, Result::formatting, Result::formatted, 1, 1},
+        {"the right password", nullptr, true, nullptr, nullptr, Result::formatting, Result::formatted, 1, 1},
     };
     const auto camera = plugRegistered("QXRKEV");
     const auto commands = commandsOf(firmware());
@@ -64,7 +62,7 @@ TEST_F(DiskFormatTest, EachCameraAnswerEndsTheFormatWithItsResult) {
         DiskFormat::Camera value = cameraOf(*camera, arrangeCase(*camera, commands, c.rejected, c.dropped));
         if (!c.withService) value.service.reset();
         DiskFormat format(std::move(value), FormatMode::full, std::nullopt);
-        EXPECT_EQ(format.formatDisk(c.password), c.started);
+        EXPECT_EQ(format.formatDisk(c.password ? c.password : firmware().security().password()), c.started);
         EXPECT_EQ(isBlocked(*camera), c.ended.has_value()) << "the record is held while the camera formats";
         if (c.ended) {
             EXPECT_EQ(format.waitFormatFinish(), *c.ended);
