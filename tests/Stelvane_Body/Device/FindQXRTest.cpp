@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Device/FindQXR.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 

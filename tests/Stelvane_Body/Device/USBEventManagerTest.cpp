@@ -1,6 +1,7 @@
 #include "Stelvane_Body/Device/USBEventManager.h"
 
 #include "Platform/Kernel/IOMedia.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,9 @@ class USBEventManagerTest : public CameraRegistryFixture {
 protected:
     // Registers the camera as the watcher does when its driver service is matched.
     void match(const std::string& serial, int index = 0) {
-        const io_service_t service = deviceInfoManager().findDriverService(serial);
-        ASSERT_NE(service, 0u);
-        USBEventManager::handleMatchEvent(service, index, serial);
-        IOObjectRelease(service);
+        const DriverService service = DriverService::find(serial);
+        ASSERT_TRUE(service);
+        USBEventManager::handleMatchEvent(service.get(), index, serial);
     }
 
     // Registry entries for cameras that need not be on the bus.
@@ -195,13 +195,13 @@ TEST_F(USBEventManagerTest, ACameraWithoutSerialGoesAsTheOneNoDriverServiceHasAn
 
 TEST_F(USBEventManagerTest, APlaceholderSerialCameraGoesByItsBSDNameOrAsTheOneNoSuchServiceHas) {
     const auto camera = plug("KV7482-placeholder-serial");
-    const io_service_t service = deviceInfoManager().findDriverService(kPlaceholder);
-    const std::string bsdName = USBEventManager::getBSDName(service);
+    const DriverService service = DriverService::find(kPlaceholder);
+    const std::string bsdName = USBEventManager::getBSDName(service.get());
     ASSERT_FALSE(bsdName.empty());
     enter({{kPlaceholder, "disk9", 0}, {kPlaceholder, bsdName, 1}, {kPlaceholder, "disk8", 2}});
 
     const io_object_t departed = usbDeviceHandle(*camera);
-    USBEventManager::handleTerminateEvent(service, kPlaceholder);  // its disk is still below it
+    USBEventManager::handleTerminateEvent(service.get(), kPlaceholder);  // its disk is still below it
     const std::string placeholder = kPlaceholder;
     EXPECT_EQ(keys(), (std::vector<std::string>{placeholder + "disk9@0", placeholder + "disk8@1"}));
 
@@ -211,7 +211,6 @@ TEST_F(USBEventManagerTest, APlaceholderSerialCameraGoesByItsBSDNameOrAsTheOneNo
     USBEventManager::handleTerminateEvent(departed, kPlaceholder);  // has no disk below it any more
     EXPECT_EQ(console.count("Device BSD Name = \n"), 1u);
     EXPECT_EQ(keys(), (std::vector<std::string>{placeholder + "disk8@0", placeholder + bsdName + "@1"}));
-    IOObjectRelease(service);
     IOObjectRelease(departed);
 }
 

@@ -1,5 +1,6 @@
 #include "Stelvane_Body/Device/USBWatcher.h"
 
+#include "Stelvane_Body/Device/DriverService.h"
 #include "tests/Stelvane_Body/Device/CameraRegistryFixture.h"
 #include "tests/fixtures/ExportedHostState.h"
 #include "tests/fixtures/FakeAnalytics.h"
@@ -150,12 +151,10 @@ TEST_F(USBWatcherTest, ADeviceWhoseProductIdHolds7489GetsNoModelYetItsDriverServ
     handler->deviceAdded(device);
     EXPECT_TRUE(handler->deviceIsKV7489Dic.at(serial));
     EXPECT_TRUE(deviceModelList().empty());
-    const io_service_t service = deviceInfoManager().findDriverService(serial);
-    handler->driverMatched(service);
+    handler->driverMatched(DriverService::find(serial).get());
     EXPECT_TRUE(deviceModelList().empty());
     EXPECT_TRUE(isRegistered(serial));
     IOObjectRelease(device);
-    IOObjectRelease(service);
 }
 
 TEST_F(USBWatcherTest, ADeviceIsReadWithItOpenOnlyForTheMomentAndOneThatWentGivesTheRegistrysIds) {
