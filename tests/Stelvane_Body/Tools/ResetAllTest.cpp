@@ -20,9 +20,9 @@ class ResetAllTest : public MaintenanceFixture {
 protected:
     using Result = ResetAll::Result;
 
-    // Its command set also the selected one, as the dialogs' openers leave it.
+    // No set is selected: the run goes by the camera's own.
     ResetAll::Camera cameraOf(const VirtualCamera& plugged) const {
-        currentCmdDic().set(commandsOf(firmware()));
+        currentCmdDic().set({});
         const auto record =
             readFields(*parametersForKey(serialOf(plugged)), [](const DiskDriver_Parameter& r) { return r; });
         return {*record.UID,       DriverService::find(*record.UID), commandsOf(firmware()),
