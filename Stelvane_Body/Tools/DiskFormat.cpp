@@ -15,18 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr Duration kAfterFormatStateRead = 300ms;
 constexpr Duration kBeforeFormatUnblock = 2s;
 
 // Older systems ask less often for as long.
-struct FormatWait {
-    Duration cycle;
-    int limit;
-};
-
-FormatWait formatWaitOfThisSystem() {
-    if (ProcessInfo::processInfo().operatingSystemVersion().majorVersion >= 13) return {1s, 50};
-    return {5s, 10};
+DiskFormatProtocol::FormatWait formatWaitOfThisSystem() {
+    if (ProcessInfo::processInfo().operatingSystemVersion().majorVersion >= 13) return {1s, 50, 300ms};
+    return {5s, 10, 300ms};
 }
 
 }  // namespace
@@ -51,21 +45,13 @@ DiskFormat::Result DiskFormat::formatDisk(const std::string& password) {
 }
 
 DiskFormat::Result DiskFormat::waitFormatFinish() {
-    const FormatWait wait = formatWaitOfThisSystem();
-    for (int counter = 1;; ++counter) {
-        Clock::shared().sleepFor(wait.cycle);
-        if (counter >= wait.limit) return formatFinished(false);
-        const DriverService service = DriverService::find(camera_.uid);
-        Log::line(std::string("[Debug] DiskFormatViewControl waitFormatFinish isFindService = ") +
-                  (service ? "true" : "false"));
-        Log::breadcrumb("waitFormatFinish counter: " + std::to_string(counter));
-        if (!service) continue;
-        const auto state = DiskFormatProtocol::formatState(service.get(), camera_.commands);
-        if (!state) continue;
-        Clock::shared().sleepFor(kAfterFormatStateRead);
-        if (*state == DiskFormatProtocol::kFinished) return formatFinished(true);
-        Log::line("format result = " + std::to_string(*state));
-    }
+    const bool done = DiskFormatProtocol::awaitFormatDone(
+        camera_.uid, camera_.commands, formatWaitOfThisSystem(), [](int counter, bool found) {
+            Log::line(std::string("[Debug] DiskFormatViewControl waitFormatFinish isFindService = ") +
+                      (found ? "true" : "false"));
+            Log::breadcrumb("waitFormatFinish counter: " + std::to_string(counter));
+        });
+    return formatFinished(done);
 }
 
 DiskFormat::Result DiskFormat::formatFinished(bool success) {

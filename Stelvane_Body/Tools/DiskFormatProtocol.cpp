@@ -2,12 +2,20 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Log.h"
+#include "Stelvane_Body/Device/DriverService.h"
 #include "Stelvane_Body/Device/Global_Var.h"
 #include "Stelvane_Body/Device/NvUSBcmd.h"
 #include "Stelvane_Body/Device/QXRTransport.h"
 #include "Stelvane_Body/Device/USBEventManager.h"
 
 #include <chrono>
+
+namespace {
+
+constexpr std::uint8_t kFormatDone = 3;  // the camera's format state once done
+
+}  // namespace
 
 bool DiskFormatProtocol::sendFormatCommand(io_service_t service, const CommandDictionary& commands, bool isKV7429,
                                            FormatMode mode) {
@@ -19,12 +27,22 @@ bool DiskFormatProtocol::sendFormatCommand(io_service_t service, const CommandDi
     return written;
 }
 
-std::optional<std::uint8_t> DiskFormatProtocol::formatState(io_service_t service, const CommandDictionary& commands) {
+bool DiskFormatProtocol::awaitFormatDone(const std::string& uid, const CommandDictionary& commands,
+                                         const FormatWait& wait,
+                                         const std::function<void(int counter, bool found)>& eachCycle) {
     const auto format = commands.find("QXR_FORMAT_1");
-    if (format == commands.end()) return std::nullopt;
-    std::uint8_t answer[40] = {};
-    readCommand(service, format->second, answer, sizeof answer);
-    return answer[0];
+    for (int counter = 1;; ++counter) {
+        Clock::shared().sleepFor(wait.cycle);
+        if (counter >= wait.limit) return false;
+        const DriverService service = DriverService::find(uid);
+        if (eachCycle) eachCycle(counter, static_cast<bool>(service));
+        if (!service || format == commands.end()) continue;
+        std::uint8_t answer[40] = {};
+        readCommand(service.get(), format->second, answer, sizeof answer);
+        Clock::shared().sleepFor(wait.afterAnswer);
+        if (answer[0] == kFormatDone) return true;
+        Log::line("format result = " + std::to_string(answer[0]));
+    }
 }
 
 // Registry changes are made on the main thread. A camera pulled out

@@ -84,17 +84,8 @@ bool ResetAll::formatIfNeeded(io_service_t service) {
 
 // Asks the camera once a second, at most 49 times, whether the erase is done.
 bool ResetAll::waitResetAllFormatFinish() const {
-    for (int counter = 1;; ++counter) {
-        Clock::shared().sleepFor(kErasePollCycle);
-        if (counter == kResetAllLastPoll) return false;
-        const DriverService service = DriverService::find(camera.uid);
-        if (!service) continue;
-        const auto state = DiskFormatProtocol::formatState(service.get(), camera.commands);
-        if (!state) continue;
-        Clock::shared().sleepFor(kAfterResetAllCommand);
-        if (*state == DiskFormatProtocol::kFinished) return true;
-        Log::line("format result = " + std::to_string(*state));
-    }
+    return DiskFormatProtocol::awaitFormatDone(camera.uid, camera.commands,
+                                               {kErasePollCycle, kResetAllLastPoll, kAfterResetAllCommand});
 }
 
 ResetAll::Result ResetAll::resetAllFormatFinished(bool finished) {
