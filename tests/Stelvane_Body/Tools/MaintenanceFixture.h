@@ -79,6 +79,10 @@ protected:
         if (dropped) set.erase(dropped);
         return set;
     }
+    // The registered camera's wrong passwords in a row.
+    static int passwordErrorCntOf(const VirtualCamera& camera) {
+        return readFields(*parametersForKey(serialOf(camera)), [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
+    }
     // Runs `step` on the main queue once the innermost modal run serves it.
     static void whenModal(std::function<void()> step) { DispatchQueue::main().async(std::move(step)); }
     static NSWindow* modalWindow() { return NSApplication::shared().modalWindow(); }

@@ -3,11 +3,13 @@
 #include "Platform/AppKit/NSSecureTextField.h"
 #include "Platform/AppKit/NSStoryboard.h"
 #include "Platform/Foundation/Log.h"
+#include "Stelvane_Body/Shell/HandCursorNSTextField.h"
 #include "Stelvane_Body/Shell/MsgDialogViewController.h"
 #include "Stelvane_Body/Shell/MsgDialogWindowController.h"
 #include "Stelvane_Body/Tools/PasswordCheck.h"
 #include "Stelvane_Body/Tools/PasswordSettingViewController.h"
 #include "Stelvane_Body/Tools/PasswordSettingWindowController.h"
+#include "Stelvane_Body/Tools/PasswordWarning.h"
 #include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
 #include "tests/fixtures/Screens.h"
 
@@ -142,8 +144,9 @@ TEST_F(PasswordDialogTest, SetRefusesAMismatchedConfirmationThenProtectsTheCamer
 }
 
 TEST_F(PasswordDialogTest, ChangeCountsAWrongCurrentPasswordVerifiesTheRightOneAndThenChanges) {
-    plugRegistered("QXRKEV");
+    const auto camera = plugRegistered("QXRKEV");
     std::string warning;
+    std::vector<int> counts;  // the camera's wrong passwords in a row after each check
     open(1, [&] {
         saveScreen(*modalWindow(), "PasswordDialog-change");
         type(dialog().original, "Wrong0001");
@@ -152,10 +155,12 @@ TEST_F(PasswordDialogTest, ChangeCountsAWrongCurrentPasswordVerifiesTheRightOneA
         dialog().buttonOK->click();
         DispatchQueue::main().asyncAfter(5s, [&] {
             warning = dialog().passwordErrorWarning->text().toStdString();
+            counts.push_back(passwordErrorCntOf(*camera));
             saveScreen(*modalWindow(), "PasswordDialog-wrong");
             type(dialog().original, kOld);
             dialog().buttonOK->click();
             DispatchQueue::main().asyncAfter(5s, [&] {
+                counts.push_back(passwordErrorCntOf(*camera));
                 saveScreen(*modalWindow(), "PasswordDialog-verified");
                 type(dialog().newRow, kNew);
                 type(dialog().confirm, kNew);
@@ -166,9 +171,41 @@ TEST_F(PasswordDialogTest, ChangeCountsAWrongCurrentPasswordVerifiesTheRightOneA
     });
     MainLoop::runFor(1s);
     EXPECT_TRUE(warning.starts_with("Incorrect password. Attempts: 1\n(5 consecutive failed attempts")) << warning;
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
     EXPECT_EQ(messages, (std::vector<std::string>{"Incorrect password.", "Password verified!"}));
     EXPECT_EQ(results, std::vector<std::uint8_t>{kDialogDone}) << ::testing::PrintToString(codes);
     EXPECT_TRUE(acceptsPassword(kNew));
+}
+
+TEST_F(PasswordDialogTest, TheFifthWrongCurrentPasswordLocksTheFieldAndTheNextOpeningStartsLockedOut) {
+    const auto camera = plugRegistered("QXRKEV");
+    const auto record = parametersForKey(serialOf(*camera));
+    changeFields(*record, [](DiskDriver_Parameter& r) { r.passwordErrorCnt = PasswordCheck::kAttemptLimit - 1; });
+    auto lockedOut = [] {
+        return !dialog().original.secure->isEnabled() && !dialog().original.eye->isEnabled() &&
+               dialog().passwordForgotLabel->isVisible() && !dialog().newRow.box->isVisible() &&
+               dialog().passwordErrorWarning->text().toStdString() == PasswordWarning::lockOutText();
+    };
+    std::vector<bool> shown;
+    open(2, [&] {
+        shown.push_back(lockedOut());
+        type(dialog().original, "Wrong0001");
+        dialog().buttonOK->click();
+        DispatchQueue::main().asyncAfter(5s, [&] {
+            shown.push_back(lockedOut());
+            saveScreen(*modalWindow(), "PasswordDialog-locked-out");
+            dialog().buttonCancel->click();
+        });
+        answerDialogs(10s, "PasswordDialog-locked-out-result");
+    });
+    open(1, [&] {
+        shown.push_back(lockedOut());
+        dialog().buttonCancel->click();
+    });
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(passwordErrorCntOf(*camera), PasswordCheck::kAttemptLimit);
+    EXPECT_EQ(messages, std::vector<std::string>{"Incorrect password."});
+    EXPECT_TRUE(firmware().security().isEncrypted());
 }
 
 TEST_F(PasswordDialogTest, DisableWithTheRightPasswordLeavesTheCameraOpen) {

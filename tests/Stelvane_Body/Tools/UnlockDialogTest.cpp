@@ -60,9 +60,7 @@ protected:
             then();
         });
     }
-    int errorCount() const {
-        return readFields(*parametersForKey(serialOf(*camera)), [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; });
-    }
+    int errorCount() const { return passwordErrorCntOf(*camera); }
 
     std::shared_ptr<VirtualCamera> camera;
     std::vector<std::unique_ptr<LogCapture>> sinks = everyLogSink();
