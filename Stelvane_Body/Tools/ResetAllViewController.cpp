@@ -94,13 +94,19 @@ ResetAll::Result ResetAllViewController::resetSelectedCamera() {
     if (!fields.FWVersionNumber) return Result::noFirmwareNumber;
     currentUID().set(*fields.UID);
     Log::line("resetAll UID = " + *fields.UID);
-    ResetAll procedure({*fields.UID, DriverService::find(*fields.UID), currentCmdDic().get(), key,
-                        *fields.isDeviceEncryption, *fields.ModelName, *fields.FWVersionNumber, isKV7429},
-                       [this] {
-                           FormatMode mode = FormatMode::full;
-                           DispatchQueue::main().sync([&] { mode = selectedFormatMode(); });
-                           return mode;
-                       });
+    ResetAll::Camera camera{.uid = *fields.UID,
+                            .service = DriverService::find(*fields.UID),
+                            .commands = currentCmdDic().get(),
+                            .key = key,
+                            .encrypted = *fields.isDeviceEncryption,
+                            .model = *fields.ModelName,
+                            .firmwareNumber = *fields.FWVersionNumber,
+                            .isKV7429 = isKV7429};
+    ResetAll procedure(std::move(camera), [this] {
+        FormatMode mode = FormatMode::full;
+        DispatchQueue::main().sync([&] { mode = selectedFormatMode(); });
+        return mode;
+    });
     const Result result = procedure.run();
     if (result == Result::rebootDue) Redetection::rebootAndRedetect(Duration::zero(), shownIn);
     return result;

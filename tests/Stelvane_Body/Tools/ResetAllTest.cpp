@@ -25,9 +25,13 @@ protected:
         currentCmdDic().set({});
         const auto record =
             readFields(*parametersForKey(serialOf(plugged)), [](const DiskDriver_Parameter& r) { return r; });
-        return {*record.UID,       DriverService::find(*record.UID), commandsOf(firmware()),
-                serialOf(plugged), *record.isDeviceEncryption,       *record.ModelName,
-                *record.FWVersionNumber};
+        return {.uid = *record.UID,
+                .service = DriverService::find(*record.UID),
+                .commands = commandsOf(firmware()),
+                .key = serialOf(plugged),
+                .encrypted = *record.isDeviceEncryption,
+                .model = *record.ModelName,
+                .firmwareNumber = *record.FWVersionNumber};
     }
     // Blocks a worker, as the dialog's does, while the main loop serves the registry;
     // counts the format choices asked for.
