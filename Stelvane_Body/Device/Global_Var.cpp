@@ -33,6 +33,13 @@ std::shared_ptr<DiskDriver_Parameter> parametersForKey(const std::string& key) {
     });
 }
 
+std::optional<TrDeviceEntry> selectedDeviceEntry() {
+    const int index = selectedDeviceIndex;
+    const auto entries = trDevice().copy();
+    if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
+    return entries[static_cast<std::size_t>(index)];
+}
+
 std::vector<std::shared_ptr<QXRModel>>& deviceModelList() {
     assert(MainLoop::isMainThread());
     static auto* list = new std::vector<std::shared_ptr<QXRModel>>();

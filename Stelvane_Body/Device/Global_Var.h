@@ -15,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ inline std::atomic<bool> isDeviceAdding{false};
 std::atomic<Clock::Time>& lastDeviceChangeDate();
 // The camera (a trDevice position) that settings and tools address; -1 none.
 inline std::atomic<int> selectedDeviceIndex{-1};
+// The registered camera that selectedDeviceIndex names; none while it names no position of trDevice.
+std::optional<TrDeviceEntry> selectedDeviceEntry();
 inline std::atomic<bool> resetSettingsTab{true};
 
 // Model name and raw firmware text of the camera last asked through

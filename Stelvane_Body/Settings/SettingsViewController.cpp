@@ -482,10 +482,9 @@ bool SettingsViewController::tabViewShouldSelectTabViewItem(NSTabView& view, NST
 }
 
 std::optional<SettingsViewController::Selected> SettingsViewController::selectedCamera() {
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
-    Selected selected{entries[index].key(), nullptr};
+    const auto entry = selectedDeviceEntry();
+    if (!entry) return std::nullopt;
+    Selected selected{entry->key(), nullptr};
     selected.record = parametersForKey(selected.key);
     if (!selected.record) return std::nullopt;
     return selected;

@@ -214,10 +214,9 @@ void StealthModeViewController::applyChange(int index, const std::string& identi
 }
 
 std::optional<StealthModeViewController::ShownCamera> StealthModeViewController::shownCamera() const {
-    const int selected = selectedDeviceIndex;
-    const auto entries = trDevice().copy();
-    if (selected < 0 || selected >= static_cast<int>(entries.size())) return std::nullopt;
-    const std::string key = entries[static_cast<std::size_t>(selected)].key();
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return std::nullopt;
+    const std::string key = selected->key();
     const auto record = parametersForKey(key);
     if (!record) return std::nullopt;
     const auto [uid, settings] = readFields(*record, [](const DiskDriver_Parameter& r) {

@@ -33,10 +33,9 @@ struct Camera {
 };
 
 std::optional<Camera> selectedCamera() {
-    const int index = selectedDeviceIndex;
-    const auto entries = trDevice().copy();
-    if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
-    const std::string key = entries[index].key();
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return std::nullopt;
+    const std::string key = selected->key();
     return SNBSD2DevicePar().read([&](const DeviceParameterMap& records) -> std::optional<Camera> {
         const auto found = records.find(key);
         if (found == records.end() || !found->second || !found->second->UID || !found->second->ModelName)

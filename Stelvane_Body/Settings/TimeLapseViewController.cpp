@@ -216,10 +216,9 @@ void TimeLapseViewController::writeSchedule() {
     const TimeLapseSettingModel& model = timeLapseSettingModel;
     const std::uint32_t word =
         encodeTimeLapseSetting(model.startHour, model.endHour, model.days, model.timeLapseInterval);
-    const int index = selectedDeviceIndex;
-    const auto entries = trDevice().copy();
-    if (index < 0 || index >= static_cast<int>(entries.size())) return;
-    const auto record = parametersForKey(entries[static_cast<std::size_t>(index)].key());
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return;
+    const auto record = parametersForKey(selected->key());
     const std::string label =
         record ? readFields(*record, [](const DiskDriver_Parameter& fields) { return fields.ModelName.value_or(""); })
                : "";

@@ -98,10 +98,9 @@ void DiskFormatViewControl::formatDisk(FormatMode mode) {
 // The selected camera's record read, and its format started.
 DiskFormat::Result DiskFormatViewControl::startFormat(FormatMode mode) {
     using Result = DiskFormat::Result;
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return Result::noSelectedCamera;
-    const std::string key = entries[index].key();
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return Result::noSelectedCamera;
+    const std::string key = selected->key();
     const auto record = parametersForKey(key);
     if (!record) return Result::noRecord;
     const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });

@@ -36,9 +36,8 @@ bool PasswordCheck::verifyPassword(io_service_t service, const std::string& pass
 }
 
 bool PasswordCheck::isPasswordAttemptLimitReached() {
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return false;
-    const auto record = parametersForKey(entries[index].key());
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return false;
+    const auto record = parametersForKey(selected->key());
     return record && readFields(*record, [](const DiskDriver_Parameter& r) { return r.passwordErrorCnt; }) >= kAttemptLimit;
 }

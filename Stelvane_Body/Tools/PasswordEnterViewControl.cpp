@@ -51,10 +51,8 @@ NSColor verifiedGrey() { return NSColor::colorWithRed(0.2, 0.2, 0.2, 1); }
 
 // The selected camera's registry record, or null.
 std::shared_ptr<DiskDriver_Parameter> selectedRecord() {
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return nullptr;
-    return parametersForKey(entries[index].key());
+    const auto selected = selectedDeviceEntry();
+    return selected ? parametersForKey(selected->key()) : nullptr;
 }
 
 // Changes the record on the main thread (where registry changes are made), in queue order.

@@ -305,10 +305,9 @@ void PasswordSettingViewController::runPasswordSetting(std::string current, std:
 
 int PasswordSettingViewController::passwordSetting(const PasswordSetting::Passwords& passwords) {
     using Result = PasswordSetting::Result;
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return static_cast<int>(Result::noSelectedCamera);
-    const auto record = parametersForKey(entries[index].key());
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return static_cast<int>(Result::noSelectedCamera);
+    const auto record = parametersForKey(selected->key());
     if (!record) return static_cast<int>(Result::noRecord);
     const auto uid = readFields(*record, [](const DiskDriver_Parameter& r) { return r.UID; });
     if (!uid) return static_cast<int>(Result::noUID);

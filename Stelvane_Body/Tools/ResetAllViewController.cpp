@@ -81,10 +81,9 @@ void ResetAllViewController::runResetAll() {
 
 ResetAll::Result ResetAllViewController::resetSelectedCamera() {
     using Result = ResetAll::Result;
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return Result::noSelectedCamera;
-    const std::string key = entries[index].key();
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return Result::noSelectedCamera;
+    const std::string key = selected->key();
     const auto record = parametersForKey(key);
     if (!record) return Result::noRecord;
     const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });

@@ -90,10 +90,9 @@ void ResetDefaultViewController::runResetDefault() { resetDefaultResult = resetD
 
 int ResetDefaultViewController::resetDefaultSteps() {
     using Result = ResetDefault::Result;
-    const auto entries = trDevice().copy();
-    const int index = selectedDeviceIndex;
-    if (index < 0 || index >= static_cast<int>(entries.size())) return static_cast<int>(Result::noSelectedCamera);
-    const auto record = parametersForKey(entries[index].key());
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return static_cast<int>(Result::noSelectedCamera);
+    const auto record = parametersForKey(selected->key());
     if (!record) return static_cast<int>(Result::noRecord);
     const auto fields = readFields(*record, [](const DiskDriver_Parameter& r) { return r; });
     if (!fields.isDeviceEncryption) return static_cast<int>(Result::noEncryptionField);

@@ -29,11 +29,10 @@
 using namespace std::chrono_literals;
 
 std::optional<FirmwareUpgrade::Camera> FirmwareUpgrade::selectedCamera() {
-    const int index = selectedDeviceIndex;
-    Log::line(std::to_string(index));
-    const auto entries = trDevice().copy();
-    if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
-    Camera camera{.key = entries[index].key(), .deviceIndex = entries[index].index};
+    Log::line(std::to_string(selectedDeviceIndex));
+    const auto selected = selectedDeviceEntry();
+    if (!selected) return std::nullopt;
+    Camera camera{.key = selected->key(), .deviceIndex = selected->index};
     const auto record = parametersForKey(camera.key);
     if (!record) return std::nullopt;
     readFields(*record, [&](const DiskDriver_Parameter& r) {
