@@ -1,5 +1,7 @@
 #include "Simulator/CameraSecurity.h"
 
+#include "CameraProtocol/QXRCommandSets.h"
+
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -30,6 +32,17 @@ VendorAnswer leaving() { return {.outcome = Outcome::LeaveBus}; }
 // The host hears the command done before the camera goes.
 VendorAnswer leavingAfterStatus() { return {.outcome = Outcome::LeaveAfterStatus}; }
 
+// Whether the set gives the set-password command the code of the check's
+// answer, so that a write of that code is a new password, not a check's candidate.
+bool setPasswordHasCheckAnswerCode(std::string_view setName) {
+    const QXRCommandSets::CommandSet* set = QXRCommandSets::find(setName);
+    const auto answerCode = set ? set->code("QXR_GET_PWDCHECK") : std::nullopt;
+    return answerCode &&
+           std::ranges::any_of(QXRCommandSets::aliasEntries(setName), [&](const QXRCommandSets::Entry& alias) {
+               return alias.name == "QXR_SET_PASSWORD" && alias.code == *answerCode;
+           });
+}
+
 bool keepsStorageReadOnly(const std::string& model) {
     return model.find("7488") != std::string::npos || model.find("7489") != std::string::npos;
 }
@@ -42,6 +55,7 @@ struct CameraSecurity::State : std::enable_shared_from_this<State> {
     VendorAnswer showStorage(const VendorCommand& command);
     VendorAnswer hiddenStorage(const VendorCommand& command);
     VendorAnswer changePassword(const VendorCommand& command);
+    VendorAnswer checkAnswerOrNewPassword(const VendorCommand& command);
     VendorAnswer format(const VendorCommand& command);
     VendorAnswer reboot();
     void resetAll();
@@ -115,6 +129,10 @@ VendorAnswer CameraSecurity::State::changePassword(const VendorCommand& command)
     if (!encrypted || !verified || text.empty()) return VendorAnswer::refused();
     password = text;
     return {};
+}
+
+VendorAnswer CameraSecurity::State::checkAnswerOrNewPassword(const VendorCommand& command) {
+    return command.kind == Kind::Write ? changePassword(command) : check(command);
 }
 
 VendorAnswer CameraSecurity::State::showStorage(const VendorCommand& command) {
@@ -221,13 +239,15 @@ CameraSecurity::CameraSecurity(const CameraProfile& profile) : state_(std::make_
 
 CameraSecurity::~CameraSecurity() = default;
 
-// A code the set shares between a read and a write name means the same here.
+// A code the set shares between a read and a write name is told apart by
+// the direction: the read is the one name, the write the other.
 void CameraSecurity::answer(CommandSetResponder& commands) {
     auto on = [&](std::string_view name, VendorAnswer (State::*handler)(const VendorCommand&)) {
         commands.on(name, [state = state_, handler](const VendorCommand& command) { return (*state.*handler)(command); });
     };
     on("QXR_SET_PWDCHECK", &State::check);
-    on("QXR_GET_PWDCHECK", &State::check);
+    on("QXR_GET_PWDCHECK", setPasswordHasCheckAnswerCode(commands.setName()) ? &State::checkAnswerOrNewPassword
+                                                                               : &State::check);
     on("QXR_LOCKABLE", &State::lockable);
     on("QXR_IS_ENCRYPT", &State::lockable);
     on("QXR_SET_PASSWORD", &State::changePassword);

@@ -81,6 +81,21 @@ TEST_F(CameraSecurityTest, TheLockableCommandRemovesTheProtectionWithThePassword
     EXPECT_EQ(check("Trevallo9"), 1);
 }
 
+TEST_F(CameraSecurityTest, TheSetPasswordCommandTakesANewOneAfterACheckAlsoWhereItHasTheCodeOfTheChecksAnswer) {
+    auto takesNewPassword = [&] {
+        SCOPED_TRACE(camera->firmware().setName());
+        EXPECT_FALSE(write("QXR_SET_PASSWORD", bytes("Harbour2024"))) << "refused before a check";
+        ASSERT_EQ(check("Velmora1"), 1);
+        EXPECT_TRUE(write("QXR_SET_PASSWORD", bytes("Harbour2024")));
+        EXPECT_EQ(security().password(), "Harbour2024");
+        EXPECT_EQ(check("Harbour2024"), 1);
+    };
+    takesNewPassword();
+    camera = std::make_unique<ProfiledCamera>(host, CameraProfile::named("QXRIS"));  // the set that shares the code
+    commands = *QXRCommand::commandDictionary(camera->firmware().setName());
+    takesNewPassword();
+}
+
 TEST_F(CameraSecurityTest, AFormatEmptiesTheVolumeOnTheClockAndThenReadsThree) {
     const auto volume = host.volumeFolder(camera->camera());
     std::ofstream(volume / "clip.mp4") << "video";

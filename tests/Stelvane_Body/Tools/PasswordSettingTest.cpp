@@ -97,6 +97,8 @@ TEST_F(PasswordSettingTest, ChangeChecksTheCurrentPasswordTwiceWritesTheNewOneAn
     const PasswordSetting::Passwords typed{kOldPassword, kNewPassword, kNewPassword};
     const Case cases[] = {
         {"the new password", "QXRKEV", Mode::change, typed, Result::redetectionDue, 0, kNewPassword, 3},
+        {"with the clean and card-lock commands", "QXRIS", Mode::change, typed, Result::redetectionDue, 0,
+         kNewPassword, 3},
         {"a wrong current password", "QXRKEV", Mode::change, {"Wrong0001", kNewPassword, kNewPassword},
          Result::wrongPassword, kEarlierWrongOnes + 1, kOldPassword, 1},
         {"the right one after a wrong one is only verified", "QXRKEV", Mode::change, typed, Result::verified, 0,
@@ -109,6 +111,8 @@ TEST_F(PasswordSettingTest, ChangeChecksTheCurrentPasswordTwiceWritesTheNewOneAn
          false, {}, "QXR_SET_PASSWORD"},
         {"a refused clean write", "QXRIS", Mode::change, typed, Result::changeFailed, 0, kOldPassword, 2, false, {},
          "QXR_CLEAN"},
+        {"a refused card-lock write", "QXRIS", Mode::change, typed, Result::changeFailed, 0, kNewPassword, 2, false,
+         {}, "QXR_LOCK_CARD"},
         {"no service", "QXRKEV", Mode::change, typed, Result::noService, {}, kOldPassword, 0, false, {}, nullptr, {},
          false},
     };
