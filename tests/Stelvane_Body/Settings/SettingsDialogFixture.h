@@ -17,6 +17,7 @@
 #include "tests/fixtures/ProfiledCamera.h"
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/Screens.h"
+#include "tests/fixtures/ScopedStoryboardScenes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +34,11 @@ protected:
     static void SetUpTestSuite() {
         QtAppTest::SetUpTestSuite();
         AssetCatalog::registerAssets();
-        MainStoryboard::registerScenes(NSStoryboard::storyboardWithName("Main"));
+        mainScenes_ = std::make_unique<ScopedStoryboardScenes>("Main");
+        MainStoryboard::registerScenes(mainScenes_->storyboard());
     }
+    // The suites after this one in the program find the storyboard as it was.
+    static void TearDownTestSuite() { mainScenes_.reset(); }
     void SetUp() override {
         QXRCommand::rebuildCommandCache();
         host.loadDriver();
@@ -140,6 +144,7 @@ private:
             if (request.json()["events"][0]["name"] == "Marker") ++count;
         return count;
     }
+    inline static std::unique_ptr<ScopedStoryboardScenes> mainScenes_;
     std::size_t markersSeen_ = 0;
     std::size_t eventsSeen_ = 0;
 };
