@@ -143,13 +143,14 @@ TEST_F(StatusModelTest, FirmwareTextIsTheDisplayFormOrTheUpdateRequest) {
 // On the main thread the first look finds nothing and asks in the background.
 TEST_F(StatusModelTest, LatestFirmwareIsAskedOnceAndThenRemembered) {
     answerVersion("KV7454", "1.2.0");
+    const auto asked = cloud->requests("/v1/api/get/version").size();
     auto status = statusOf("KV7454");
     EXPECT_EQ(status.latestFirmwareVersion(), "");
     MainLoop::runUntilIdle();
     EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
     answerVersion("KV7454", "9.9.9");
     EXPECT_EQ(status.latestFirmwareVersion(), "1.2.0");
-    EXPECT_EQ(cloud->requests("/v1/api/get/version").size(), 1u);
+    EXPECT_EQ(cloud->requests("/v1/api/get/version").size() - asked, 1u);
 }
 
 TEST_F(StatusModelTest, IsLatestFirmwareComparesWithTheCloudAndRefreshesReleaseNotes) {
