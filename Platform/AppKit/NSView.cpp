@@ -43,8 +43,9 @@ void NSView::displayIfNeeded() { displayIfNeeded(*this); }
 
 void NSView::displayIfNeeded(QWidget& root) {
     if (auto* view = dynamic_cast<NSView*>(&root); view && view->needsDisplay_) view->display();
+    // A hidden view, such as a table cell kept for reuse, waits for the pass after it is shown.
     for (NSView* inner : root.findChildren<NSView*>())
-        if (inner->needsDisplay_) inner->display();
+        if (inner->needsDisplay_ && inner->isVisibleTo(&root)) inner->display();
 }
 
 void NSView::drawRect(const QRectF&) {}

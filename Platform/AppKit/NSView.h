@@ -16,8 +16,9 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
     // Asks for a display pass before the next paint.
     void setNeedsDisplay(bool needed);
-    // The display pass of this view and of the views inside it that need it,
-    // outer views first. Tests call it to draw without waiting for a paint.
+    // The display pass of this view and of the views inside it that need it
+    // and are not hidden, outer views first. Tests call it to draw without
+    // waiting for a paint.
     void displayIfNeeded();
     // The same over every NSView in the window or view `root`.
     static void displayIfNeeded(QWidget& root);

@@ -117,6 +117,25 @@ TEST_F(DrawingTest, WindowRepaintRunsThePassBeforeItPaints) {
     EXPECT_FALSE(view->passInsidePaint);
 }
 
+// Like a table cell put aside for reuse, whose camera may be gone.
+TEST_F(DrawingTest, AHiddenViewIsDrawnOnlyOnceShown) {
+    CountingView outer;
+    auto* set = new CountingView(&outer);
+    auto* inner = new CountingView(set);
+    outer.resize(40, 30);
+    set->hide();
+    outer.displayIfNeeded();
+    EXPECT_EQ(outer.passes, 1);
+    EXPECT_EQ(set->passes, 0);
+    EXPECT_EQ(inner->passes, 0) << "inside a hidden view";
+    EXPECT_TRUE(inner->needsDisplay());
+
+    set->show();
+    outer.displayIfNeeded();
+    EXPECT_EQ(set->passes, 1);
+    EXPECT_EQ(inner->passes, 1);
+}
+
 // Like a table cell that refreshes its look each time it draws.
 class LayerStylingView : public CountingView {
 public:
