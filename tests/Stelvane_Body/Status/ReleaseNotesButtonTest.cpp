@@ -25,12 +25,9 @@ using JSON = nlohmann::json;
 // copy has them, and opens them in their own window.
 class ReleaseNotesButtonTest : public CameraWindowTest {
 protected:
-    // The application's firmware manager keeps the resource folder of the
-    // first data folder, which an earlier run of the suite removed. Launched
-    // with the cloud offering no release notes.
+    // Launched with the cloud offering no release notes.
     void SetUp() override {
         CameraWindowTest::SetUp();
-        std::filesystem::create_directories(copy().parent_path());
         ReleaseNotesRefreshRule::shared().reset();
         offerNotes(false);
     }
