@@ -5,7 +5,12 @@
 
 #include <QPainter>
 
-NSButton::NSButton(QWidget* parent) : QPushButton(parent) { setFont(NSFont::systemFontOfSize(13)); }
+NSButton::NSButton(QWidget* parent) : QPushButton(parent) {
+    setFont(NSFont::systemFontOfSize(13));
+    // Tab walks the text fields only, as on the platform: a button in the
+    // loop would swallow what is typed between two fields.
+    setFocusPolicy(Qt::ClickFocus);
+}
 
 NSButton* NSButton::buttonWithTitle(const std::string& title) {
     auto* button = new NSButton;

@@ -15,6 +15,7 @@ class NSAttributedString;
 
 // The push button and the image button. Check boxes and radio buttons are
 // QCheckBox and QRadioButton (radios of one superview form one group).
+// Tab passes buttons by; a click still gives one the focus.
 class NSButton : public QPushButton {
 public:
     explicit NSButton(QWidget* parent = nullptr);

@@ -11,9 +11,11 @@
 #include "Stelvane_Body/Tools/PasswordSettingWindowController.h"
 #include "Stelvane_Body/Tools/PasswordWarning.h"
 #include "tests/Stelvane_Body/Tools/MaintenanceFixture.h"
+#include "tests/fixtures/KeyPresses.h"
 #include "tests/fixtures/Screens.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +116,43 @@ TEST_F(PasswordDialogTest, TheInputRulesEnableOKForEightToSixteenLettersAndDigit
         dialog().buttonCancel->click();
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+TEST_F(PasswordDialogTest, TabAndShiftTabWalkTheShownFieldsInOrderWithTheEyesOnOrOff) {
+    plugRegistered("QXRKEV");
+    struct Case {
+        std::uint8_t mode;
+        bool eyesOn;
+    };
+    for (const Case& c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{1, true}}) {
+        std::vector<std::string> typed, kept;
+        std::vector<QWidget*> fields, back;
+        open(c.mode, [&] {
+            NSWindow& window = *modalWindow();
+            for (Row* row : {&dialog().original, &dialog().newRow, &dialog().confirm}) {
+                if (!row->box->isVisible()) continue;
+                if (c.eyesOn) QTest::mouseClick(row->eye, Qt::LeftButton);
+                fields.push_back(c.eyesOn ? static_cast<QWidget*>(row->plain) : row->secure);
+                typed.push_back("Typed" + std::to_string(typed.size()) + "abc");
+            }
+            QTest::mouseClick(fields.front(), Qt::LeftButton);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (i > 0) pressKey(window, Qt::Key_Tab);
+                QTest::keyClicks(window.widget()->focusWidget(), QString::fromStdString(typed[i]));
+            }
+            for (Row* row : {&dialog().original, &dialog().newRow, &dialog().confirm})
+                if (row->box->isVisible()) kept.push_back(row->secure->stringValue());
+            back.push_back(window.widget()->focusWidget());
+            for (std::size_t i = 1; i < fields.size(); ++i) {
+                pressKey(window, Qt::Key_Tab, Qt::ShiftModifier);
+                back.insert(back.begin(), window.widget()->focusWidget());
+            }
+            dialog().buttonCancel->click();
+        });
+        const std::string mode = "mode " + std::to_string(c.mode) + (c.eyesOn ? ", eyes on" : "");
+        EXPECT_EQ(kept, typed) << mode;
+        EXPECT_EQ(back, fields) << mode;
+    }
 }
 
 TEST_F(PasswordDialogTest, SetRefusesAMismatchedConfirmationThenProtectsTheCameraWithTheNewPassword) {
