@@ -62,6 +62,12 @@ std::shared_ptr<const CommandSetCache> QXRCommand::commandSetCache() {
     return cache().load();
 }
 
+std::optional<std::uint8_t> commandCode(const CommandDictionary& commands, std::string_view name) {
+    const auto found = commands.find(name);
+    if (found == commands.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<CommandDictionary> QXRCommand::commandDictionary(std::string_view setName) {
     const auto snapshot = cache().load();
     const auto found = snapshot->find(setName);

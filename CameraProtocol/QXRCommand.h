@@ -13,6 +13,9 @@ using CommandDictionary = std::map<std::string, std::uint8_t, std::less<>>;
 // Set name (model, "Cmd_", index) -> that set's dictionary.
 using CommandSetCache = std::map<std::string, CommandDictionary, std::less<>>;
 
+// The code of a command in the set; none where the camera lacks it.
+std::optional<std::uint8_t> commandCode(const CommandDictionary& commands, std::string_view name);
+
 // The process-wide command-set cache: every command set's dictionary with its
 // alias entries. A rebuild assembles the whole new cache before it replaces the
 // old one in one step, so a reader on any thread sees either, never a part.

@@ -53,12 +53,6 @@ constexpr std::size_t kShortestUID = 12;
 
 void pause(Duration duration) { Clock::shared().sleepFor(duration); }
 
-std::optional<std::uint8_t> codeOf(const CommandDictionary& commands, std::string_view name) {
-    const auto found = commands.find(name);
-    if (found == commands.end()) return std::nullopt;
-    return found->second;
-}
-
 // The dictionary as the system prints one: ["QXR_UID": 52, ...].
 std::string printed(const CommandDictionary* commands) {
     if (!commands) return "nil";
@@ -203,7 +197,7 @@ std::int64_t readSetting(CameraReader& camera, EnumSettings setting, std::uint8_
 
 void readSettingsInto(CameraReader& camera, const CommandDictionary& commands, sDeviceParam& settings) {
     for (EnumSettings setting : allCases<EnumSettings>()) {
-        const auto code = codeOf(commands, commandName(setting));
+        const auto code = commandCode(commands, commandName(setting));
         if (!code) continue;
         settings.*sDeviceParam::fields[static_cast<std::size_t>(setting)] = readSetting(camera, setting, *code);
         pause(kCommandPause);
@@ -221,7 +215,7 @@ std::string readLabel(CameraReader& camera, const CommandDictionary& commands) {
                               {"QXR_GetPersonalStamp", false}};
     std::string label;
     for (const Form& form : forms) {
-        const auto code = codeOf(commands, form.command);
+        const auto code = commandCode(commands, form.command);
         if (!code) continue;
         label = form.hexUnicode ? camera.textRead(&NvUSBcmd::readHexUnicodeString, *code)
                                 : camera.textRead(&NvUSBcmd::readString, *code).value_or("");
@@ -345,9 +339,9 @@ void Gathering::readCamera(const CommandDictionary& commands) {
 
 // True when this set's answer identifies the camera.
 bool Gathering::probe(const CommandDictionary& commands) {
-    if (const auto code = codeOf(commands, "QXR_UID")) return probeUID(*code);
-    if (const auto code = codeOf(commands, "QXR_INFORMATION")) return probeInformation(*code);
-    const auto oldFirmware = codeOf(commands, "QXR_FWVersion_Old");
+    if (const auto code = commandCode(commands, "QXR_UID")) return probeUID(*code);
+    if (const auto code = commandCode(commands, "QXR_INFORMATION")) return probeInformation(*code);
+    const auto oldFirmware = commandCode(commands, "QXR_FWVersion_Old");
     if (oldFirmware && commands.contains("QXR_GetPersonalStamp")) return probeOldFirmware(*oldFirmware);
     return false;
 }
@@ -393,7 +387,7 @@ std::optional<std::pair<std::uint8_t, std::string>> Gathering::firstAnswer(std::
                                                                            std::string_view family) {
     for (const auto& [setName, commands] : *cache_) {
         if (setName.find(family) == std::string::npos) continue;
-        const auto code = codeOf(commands, command);
+        const auto code = commandCode(commands, command);
         if (!code) continue;
         if (auto text = camera_.text(*code); text && !text->empty()) return std::pair(*code, std::move(*text));
     }
@@ -420,7 +414,7 @@ void Gathering::findFirmware() {
 
 // True for a card in error. No pause follows this read.
 bool Gathering::readCard(const CommandDictionary& commands) {
-    const auto code = codeOf(commands, "QXR_SD_CARD_STATUS");
+    const auto code = commandCode(commands, "QXR_SD_CARD_STATUS");
     if (!code) return false;
     const auto status = static_cast<std::int8_t>(camera_.bytes<kTextLength>(*code)[0]);
     Log::line("[Debug] SD card status = " + std::to_string(status));
@@ -432,8 +426,8 @@ void Gathering::readLockState(const CommandDictionary& commands) {
     bool locked = false;
     bool encrypted = false;
     if (!identity_.isOldFirmware) {
-        if (const auto code = codeOf(commands, "QXR_HIDDENSTORAGE")) locked = camera_.flag(*code, kCommandPause);
-        if (const auto code = codeOf(commands, "QXR_IS_ENCRYPT")) encrypted = camera_.flag(*code, kEncryptionPause);
+        if (const auto code = commandCode(commands, "QXR_HIDDENSTORAGE")) locked = camera_.flag(*code, kCommandPause);
+        if (const auto code = commandCode(commands, "QXR_IS_ENCRYPT")) encrypted = camera_.flag(*code, kEncryptionPause);
     }
     record_->isLockStatus = locked;
     record_->isDeviceEncryption = encrypted;

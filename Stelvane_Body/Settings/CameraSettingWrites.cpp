@@ -47,7 +47,7 @@ bool sendTimeZone(const std::string& uid, std::uint8_t cmd, long long rawValue) 
         return false;
     }
     return sendToCamera(uid, [&](io_service_t service) {
-        return NvUSBcmd::writeBytes(service, cmd, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return NvUSBcmd::writeBytes(service, cmd, NvUSBcmd::bytesOf(text));
     });
 }
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::optional<std::uint8_t> codeOf(const CommandDictionary& commands, const char* name) {
-    const auto found = commands.find(name);
-    return found == commands.end() ? std::nullopt : std::optional(found->second);
-}
-
 
 std::string hexForm(const std::string& label) {
     std::string text = std::to_string(UnicodeText::characterCount(label));
@@ -42,15 +37,15 @@ std::optional<CameraStatusWrites::Write> CameraStatusWrites::labelWrite(const Co
         if (text.size() > kPayloadSize) return std::nullopt;
         return Write{commands.at("QXR_UNICODE_USERLABEL"), NvUSBcmd::bytesOf(text)};
     }
-    if (const auto code = codeOf(commands, "QXR_UTF8_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
-    if (const auto code = codeOf(commands, "QXR_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
+    if (const auto code = commandCode(commands, "QXR_UTF8_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
+    if (const auto code = commandCode(commands, "QXR_USERLABEL")) return Write{*code, NvUSBcmd::bytesOf(label)};
     return std::nullopt;
 }
 
 std::vector<CameraStatusWrites::Step> CameraStatusWrites::teamSyncSteps(const CommandDictionary& commands, int group) {
     std::vector<Step> steps;
-    const auto teamSync = codeOf(commands, "QXR_TEAMSYNC");
-    const auto teamSyncGroup = codeOf(commands, "QXR_TEAMSYNC_GROUP");
+    const auto teamSync = commandCode(commands, "QXR_TEAMSYNC");
+    const auto teamSyncGroup = commandCode(commands, "QXR_TEAMSYNC_GROUP");
     const auto byte = static_cast<std::uint8_t>(group);
     if (group != 0) {
         if (teamSync) steps.push_back({{*teamSync, {1}}, "ENABLE", Field::teamSync, 1, false});
@@ -64,7 +59,7 @@ std::vector<CameraStatusWrites::Step> CameraStatusWrites::teamSyncSteps(const Co
 }
 
 std::optional<CameraStatusWrites::Step> CameraStatusWrites::leaderStep(const CommandDictionary& commands, bool leader) {
-    const auto code = codeOf(commands, "QXR_BLE_TRIGGER_HOST");
+    const auto code = commandCode(commands, "QXR_BLE_TRIGGER_HOST");
     if (!code) return std::nullopt;
     const std::uint8_t value = leader ? 1 : 0;
     return Step{{*code, {value}}, std::string("Leader ") + (leader ? "ENABLE" : "DISABLE"), Field::leader, value, true};

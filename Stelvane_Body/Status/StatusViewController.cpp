@@ -240,10 +240,7 @@ std::optional<std::pair<bool, BatteryCapacity>> StatusViewController::batterySta
         return std::nullopt;
     }
     const CommandDictionary& commands = camera.commands();
-    const auto code = [&](const char* name) -> std::optional<std::uint8_t> {
-        const auto found = commands.find(name);
-        return found == commands.end() ? std::nullopt : std::optional(found->second);
-    };
+    const auto code = [&](const char* name) { return commandCode(commands, name); };
     if (commands.empty()) {
         Log::line("cmd not found");
         return std::nullopt;

@@ -17,7 +17,7 @@ std::optional<std::int8_t> PasswordCheck::exchange(io_service_t service, const s
     if (set == commands.end()) return std::nullopt;
     if (!NvUSBcmd::writeBytes(service, set->second, {})) return std::nullopt;
     Clock::shared().sleepFor(pause);
-    if (!NvUSBcmd::writeBytes(service, set->second, std::vector<std::uint8_t>(password.begin(), password.end())))
+    if (!NvUSBcmd::writeBytes(service, set->second, NvUSBcmd::bytesOf(password)))
         return std::nullopt;
     Clock::shared().sleepFor(pause);
     const auto get = commands.find("QXR_GET_PWDCHECK");

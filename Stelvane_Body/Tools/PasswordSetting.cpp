@@ -21,11 +21,6 @@ constexpr Duration kAfterUnlockWrite = 20ms;
 constexpr Duration kAfterHiddenStorageRead = 150ms;
 constexpr Duration kBeforeNewPasswordCheck = 3s;
 
-std::optional<std::uint8_t> commandCode(const CommandDictionary& commands, const char* name) {
-    const auto found = commands.find(name);
-    return found == commands.end() ? std::nullopt : std::optional(found->second);
-}
-
 }  // namespace
 
 PasswordSetting::PasswordSetting(Mode mode, Camera camera, AttemptsCounted attemptsCounted)

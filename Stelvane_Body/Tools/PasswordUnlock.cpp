@@ -30,20 +30,16 @@ PasswordUnlock::Result PasswordUnlock::check(const std::string& password) {
 // The watcher's service is forgotten before the write, so that the wait sees
 // only the camera's return.
 void PasswordUnlock::unlockForMaintenance(const std::string& password) {
-    const auto lockable = code("QXR_LOCKABLE");
+    const auto lockable = commandCode(camera.commands, "QXR_LOCKABLE");
     if (!lockable) return;
     CameraServiceWait::forgetWatcherService();
-    NvUSBcmd::writeBytes(camera.service.get(), *lockable, std::vector<std::uint8_t>(password.begin(), password.end()));
+    NvUSBcmd::writeBytes(camera.service.get(), *lockable, NvUSBcmd::bytesOf(password));
     CameraServiceWait::awaitReturn();
 }
 
 void PasswordUnlock::showStorage() {
-    if (const auto show = code(keepsStorageReadOnly(camera.model) ? "QXR_UNLOCK_READONLY" : "QXR_HIDDENSTORAGE"))
+    const char* command = keepsStorageReadOnly(camera.model) ? "QXR_UNLOCK_READONLY" : "QXR_HIDDENSTORAGE";
+    if (const auto show = commandCode(camera.commands, command))
         NvUSBcmd::writeUInt32Array(camera.service.get(), *show, {0});
     Clock::shared().sleepFor(kAfterStorageCommand);
-}
-
-std::optional<std::uint8_t> PasswordUnlock::code(const char* name) const {
-    const auto found = camera.commands.find(name);
-    return found == camera.commands.end() ? std::nullopt : std::optional(found->second);
 }

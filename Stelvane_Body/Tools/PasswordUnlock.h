@@ -3,8 +3,6 @@
 #include "Stelvane_Body/Device/DriverService.h"
 #include "CameraProtocol/QXRCommand.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 // The camera's part of the unlock dialog: the password check and, after a
@@ -45,7 +43,5 @@ public:
     void showStorage();
 
 private:
-    std::optional<std::uint8_t> code(const char* name) const;
-
     Camera camera;
 };
