@@ -41,8 +41,6 @@ std::string dateTimeText(CameraClock::LocalTime at) {
     return texts.date + texts.time;
 }
 
-
-
 // The 14-digit text yyyyMMddHHmmss up to the first zero byte.
 std::optional<CameraClock::LocalTime> dateTimeOfText(const Bytes& data) {
     const std::string text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));

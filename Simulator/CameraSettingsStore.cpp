@@ -22,7 +22,6 @@ std::optional<std::uint32_t> writtenWord(const Bytes& data) {
            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
 }
 
-
 // "+05:30": the camera takes any offset a computer may have (the time sync
 // sends the computer's own), also one that is none of its zones.
 bool isOffsetText(std::string_view text) {
@@ -30,7 +29,6 @@ bool isOffsetText(std::string_view text) {
     return text.size() == 6 && (text[0] == '+' || text[0] == '-') && digit(1) && digit(2) && text[3] == ':' &&
            digit(4) && digit(5);
 }
-
 
 }  // namespace
 

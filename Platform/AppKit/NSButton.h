@@ -12,7 +12,6 @@
 
 class NSAttributedString;
 
-
 // The push button and the image button. Check boxes and radio buttons are
 // QCheckBox and QRadioButton (radios of one superview form one group).
 // Tab passes buttons by; a click still gives one the focus.

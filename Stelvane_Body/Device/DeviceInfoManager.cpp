@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kSerialNumberKey = "USB Serial Number";
 
-
 // The first model whose serial the text names takes the device path.
 void recordMountPoint(const std::string& serial, const std::string& devicePath) {
     auto record = [serial, devicePath] {

@@ -37,7 +37,6 @@ bool isDigits(const std::string& text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-
 void pause(Duration duration) { Clock::shared().sleepFor(duration); }
 
 bool writeSeparate(io_service_t service, const CommandDictionary& cmdDic, const ClockTexts& texts) {

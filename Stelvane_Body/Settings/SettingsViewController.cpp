@@ -67,7 +67,6 @@ double popUpTextWidth(const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
-
 bool isButtonRow(const std::string& identifier) {
     return identifier == "QXR_SYNCTIME" || identifier == "QXR_STEALTH" || identifier == "QXR_TIME_LAPSE";
 }

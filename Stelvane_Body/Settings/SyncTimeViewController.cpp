@@ -44,7 +44,6 @@ std::optional<Camera> selectedCamera() {
     });
 }
 
-
 }  // namespace
 
 void SyncTimeViewController::loadView() {

@@ -35,7 +35,6 @@ const NSColor kReminderRed = NSColor::colorWithRed(150 / 255.0, 0, 20 / 255.0, 1
 // Grey, so that the day buttons that are off still show as buttons.
 const NSColor kTimeLapseBackground = NSColor::colorWithRed(236 / 255.0, 236 / 255.0, 236 / 255.0, 1);
 
-
 QLabel* label(const QString& content, double fontSize, const NSColor& colour = NSColor::blackColor(),
               Qt::Alignment alignment = Qt::AlignCenter) {
     auto* made = new QLabel(content);

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 std::string hexForm(const std::string& label) {
     std::string text = std::to_string(UnicodeText::characterCount(label));
     for (const auto& scalar : CameraStatusWrites::userLabelHexScalars(label)) text += scalar;

@@ -46,7 +46,6 @@ namespace {
 namespace Str = LocalizedString::Str;
 namespace Msg = LocalizedString::Msg;
 
-
 NSColor verifiedGrey() { return NSColor::colorWithRed(0.2, 0.2, 0.2, 1); }
 
 // The selected camera's registry record, or null.

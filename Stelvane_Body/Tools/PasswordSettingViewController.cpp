@@ -52,7 +52,6 @@ void runMessageDialog(bool success, const std::string& title, const std::string&
     MsgDialogWindowController::showFromMainStoryboard();
 }
 
-
 std::string modeTitle(std::uint8_t mode) {
     switch (mode) {
         case 0: return Str::text("Set a password");

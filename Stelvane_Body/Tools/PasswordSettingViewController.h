@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-class DiskDriver_Parameter;
+struct DiskDriver_Parameter;
 class HandCursorNSTextField;
 class NSButton;
 class NSImageView;

@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

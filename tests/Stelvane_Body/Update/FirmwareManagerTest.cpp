@@ -21,7 +21,6 @@ namespace {
 
 using FirmwareManagerTest = FirmwareManagerFixture;
 
-
 TEST_F(FirmwareManagerTest, AVersionQueryPostsTheModelWithTheServiceHeaders) {
     cloud.answerVersion("KV7482", versionResult("KV7482", {{"version", "1.3.0"}}));
     auto manager = makeManager();

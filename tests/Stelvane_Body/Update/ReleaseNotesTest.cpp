@@ -10,7 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 TEST(ReleaseNote, TakesTheNotesInTheUsersLanguageElseInAmericanEnglish) {
     const JSON both = {{"en-US", {"US line"}}, {"en-GB", {"GB line"}}};
     const JSON american = {{"en-US", {"US line"}}};

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-
 using namespace std::chrono_literals;
 using Answer = Authorization::Answer;
 

@@ -12,7 +12,6 @@
 #include "tests/fixtures/QtAppFixture.h"
 #include "tests/fixtures/ScopedEnvironment.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
